@@ -1,0 +1,59 @@
+// TApplication: the program's application object. It owns the platform and
+// the forms, runs the message loop and shows the error box for any exception
+// that escapes an event handler.
+#pragma once
+
+#include <exception>
+#include <memory>
+
+#include "Component.h"
+#include "Property.h"
+#include "platform/Platform.h"
+
+class TForm;
+
+class TApplication : public TComponent {
+  String GetTitle() const { return title_; }
+  void SetTitle(String title);
+
+ public:
+  explicit TApplication(std::unique_ptr<ui::Platform> platform);
+  ~TApplication() override;
+
+  Property<TApplication, String, &TApplication::GetTitle, &TApplication::SetTitle> Title{this};
+
+  void Initialize() {}
+
+  // Creates a form owned by the application; the first one becomes the main form.
+  template <typename T>
+  void CreateForm(T*& reference) {
+    T* form = new T(this);
+    reference = form;
+    if (!mainForm_) mainForm_ = form;
+  }
+
+  // Shows the main form and handles messages until the application terminates.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+
+  // The default reporting of an exception that escaped an event handler.
+  void HandleException(std::exception_ptr error);
+  // The application error box: the message, with "." added when its last
+  // character comes after "." in code order, under the application title.
+  void ShowException(const String& message);
+
+  TForm* MainForm() const { return mainForm_; }
+  ui::Platform& Platform() const { return *platform_; }
+
+ private:
+  std::unique_ptr<ui::Platform> platform_;
+  String title_;
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+};
+
+extern TApplication* Application;
+
+// The text the error box shows for an exception's message.
+String ErrorBoxText(const String& message);

@@ -1,0 +1,37 @@
+// TObject and TComponent: the base of everything on a form. A component owns
+// the components created with it as owner and destroys them with itself.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Exceptions.h"
+
+class TObject {
+ public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+class TComponent : public TObject {
+ public:
+  explicit TComponent(TComponent* Owner);
+  ~TComponent() override;
+
+  String Name;
+  TComponent* Owner() const { return owner_; }
+  const std::vector<TComponent*>& Components() const { return components_; }
+
+ protected:
+  // Destroys the owned components now, last created first.
+  void DestroyComponents();
+
+ private:
+  TComponent* owner_;
+  std::vector<TComponent*> components_;  // owned, in creation order
+};

@@ -1,0 +1,114 @@
+// The visual controls of a form: entries, push buttons and the bitmap button.
+// Each is a window of the system, created when its form loads its layout.
+#pragma once
+
+#include "Component.h"
+#include "Property.h"
+#include "platform/Platform.h"
+
+class TForm;
+struct ComponentLayout;
+
+class TControl : public TComponent, public ui::Listener {
+  // Accessors come first: the properties below name them.
+  int GetLeft() const { return left_; }
+  int GetTop() const { return top_; }
+  int GetWidth() const { return width_; }
+  int GetHeight() const { return height_; }
+  String GetHint() const { return hint_; }
+  bool GetShowHint() const { return showHint_; }
+  bool GetParentShowHint() const { return parentShowHint_; }
+  int GetTabOrder() const { return tabOrder_; }
+  bool GetVisible() const;
+  void SetVisible(bool visible);
+
+ public:
+  explicit TControl(TComponent* Owner) : TComponent(Owner) {}
+
+  ReadOnlyProperty<TControl, int, &TControl::GetLeft> Left{this};
+  ReadOnlyProperty<TControl, int, &TControl::GetTop> Top{this};
+  ReadOnlyProperty<TControl, int, &TControl::GetWidth> Width{this};
+  ReadOnlyProperty<TControl, int, &TControl::GetHeight> Height{this};
+  ReadOnlyProperty<TControl, String, &TControl::GetHint> Hint{this};
+  ReadOnlyProperty<TControl, bool, &TControl::GetShowHint> ShowHint{this};
+  ReadOnlyProperty<TControl, bool, &TControl::GetParentShowHint> ParentShowHint{this};
+  ReadOnlyProperty<TControl, int, &TControl::GetTabOrder> TabOrder{this};
+  Property<TControl, bool, &TControl::GetVisible, &TControl::SetVisible> Visible{this};
+
+  void Hide() { Visible = false; }
+  void Show() { Visible = true; }
+  ui::Handle Handle() const { return handle_; }
+
+  // Takes the stored values and creates the control's window on the form.
+  virtual void LoadFrom(const ComponentLayout& layout, TForm& form);
+
+ protected:
+  String GetControlText() const;
+  void SetControlText(const String& text);
+  virtual ui::ControlKind WindowKind() const = 0;
+  virtual bool WordWrapped() const { return false; }
+  ui::Platform& Platform() const;
+
+ private:
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  String hint_;
+  String text_;  // until the window exists
+  bool showHint_ = false, parentShowHint_ = true;
+  int tabOrder_ = -1;
+  bool visible_ = true;
+  ui::Handle handle_ = 0;
+};
+
+class TEdit : public TControl {
+  String GetText() const { return GetControlText(); }
+  void SetText(String text) { SetControlText(text); }
+
+ public:
+  using TControl::TControl;
+  Property<TEdit, String, &TEdit::GetText, &TEdit::SetText> Text{this};
+
+ protected:
+  ui::ControlKind WindowKind() const override { return ui::ControlKind::Edit; }
+};
+
+class TButton : public TControl {
+  String GetCaption() const { return GetControlText(); }
+  void SetCaption(String text) { SetControlText(text); }
+
+ public:
+  using TControl::TControl;
+  Property<TButton, String, &TButton::GetCaption, &TButton::SetCaption> Caption{this};
+  TNotifyEvent OnClick;
+
+  // What a press of the button does: runs OnClick.
+  virtual void Click();
+
+ protected:
+  ui::ControlKind WindowKind() const override { return ui::ControlKind::Button; }
+  void Clicked() override { Click(); }
+};
+
+enum TBitBtnKind { bkCustom, bkHelp };
+
+// A push button with a glyph beside its caption; bkHelp shows a question mark.
+class TBitBtn : public TButton {
+  TBitBtnKind GetKind() const { return kind_; }
+  bool GetWordWrap() const { return wordWrap_; }
+
+ public:
+  using TButton::TButton;
+  ReadOnlyProperty<TBitBtn, TBitBtnKind, &TBitBtn::GetKind> Kind{this};
+  ReadOnlyProperty<TBitBtn, bool, &TBitBtn::GetWordWrap> WordWrap{this};
+
+  void LoadFrom(const ComponentLayout& layout, TForm& form) override;
+
+ protected:
+  ui::ControlKind WindowKind() const override {
+    return kind_ == bkHelp ? ui::ControlKind::HelpButton : ui::ControlKind::Button;
+  }
+  bool WordWrapped() const override { return wordWrap_; }
+
+ private:
+  TBitBtnKind kind_ = bkCustom;
+  bool wordWrap_ = false;
+};
