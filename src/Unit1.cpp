@@ -24,8 +24,20 @@ const PublishedInterface& TForm1Published() {
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner) { LoadLayout(TForm1Layout, TForm1Published()); }
 
+// Snowfall: scatter the number of white dots that Edit2 holds over the
+// client area. A bad count, or anything else that fails, ends the tick quietly.
 void TForm1::Timer1Timer(TObject* Sender) {
   (void)Sender;
+  try {
+    const int count = StrToInt(Edit2->Text);
+    Randomize();
+    for (int i = 0; i < count; i++) {
+      const int x = Random(Form1->ClientWidth);
+      const int y = Random(Form1->ClientHeight);
+      Form1->Canvas->Pixels[x][y] = clWhite;
+    }
+  } catch (...) {
+  }
 }
 
 void TForm1::Button1Click(TObject* Sender) {
@@ -44,8 +56,16 @@ void TForm1::Button1Click(TObject* Sender) {
 
 void TForm1::BitBtn1Click(TObject* Sender) {
   (void)Sender;
+  // Lines end in a line feed, then a carriage return.
+  MessageBox(Form1->Handle(),
+             "        Сейчас Вы увидите снежинки.\n\r"
+             "        Эта программа написана командой Velmora.\n\r"
+             "       Пишите мне на мыло velmora@example.org.\n\r"
+             "               Удачи.",
+             "Информация об авторе и его снежинках", 0);
 }
 
 void TForm1::Timer2Timer(TObject* Sender) {
   (void)Sender;
+  MessageBeep(0);
 }

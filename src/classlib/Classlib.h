@@ -5,6 +5,7 @@
 #include "Component.h"
 #include "Controls.h"
 #include "Convert.h"
+#include "Dialogs.h"
 #include "Exceptions.h"
 #include "Form.h"
 #include "Graphics.h"

@@ -2,6 +2,7 @@
 // getter and setter, so that `Timer1->Enabled = true` can re-arm a timer.
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 template <typename Owner, typename T, T (Owner::*Get)() const, void (Owner::*Set)(T)>
@@ -24,7 +25,7 @@ class Property {
   Owner* owner_;
 };
 
-// A read-only property.
+// A read-only property; one that holds a pointer also reads through ->.
 template <typename Owner, typename T, T (Owner::*Get)() const>
 class ReadOnlyProperty {
  public:
@@ -34,6 +35,11 @@ class ReadOnlyProperty {
 
   operator T() const { return (owner_->*Get)(); }
   T operator()() const { return (owner_->*Get)(); }
+  T operator->() const
+    requires std::is_pointer_v<T>
+  {
+    return (owner_->*Get)();
+  }
 
  private:
   Owner* owner_;

@@ -114,6 +114,7 @@ void HeadlessPlatform::Repaint(Handle form) {
 
 void HeadlessPlatform::SetPixel(Handle form, int x, int y, Color color) {
   Window& w = Get(form);
+  pixelWrites_.push_back({x, y, color});
   if (x < 0 || y < 0 || x >= w.client.width || y >= w.client.height) return;
   // Child controls are clipped out of the form's drawing.
   for (const Window& c : windows_) {

@@ -88,6 +88,13 @@ class HeadlessPlatform : public Platform {
   const std::vector<Change>& Changes() const { return changes_; }
   void ClearChanges() { changes_.clear(); }
   std::size_t CountPixels(Handle form, Color color) const;
+  struct PixelWrite {
+    int x, y;
+    Color color;
+    bool operator==(const PixelWrite&) const = default;
+  };
+  const std::vector<PixelWrite>& PixelWrites() const { return pixelWrites_; }
+  void ClearPixelWrites() { pixelWrites_.clear(); }
 
   // Platform
   void SetApplicationTitle(const std::string& title) override { title_ = title; }
@@ -132,6 +139,7 @@ class HeadlessPlatform : public Platform {
   std::vector<MessageBoxCall> boxes_;
   std::vector<BeepCall> beeps_;
   std::vector<Change> changes_;
+  std::vector<PixelWrite> pixelWrites_;  // every SetPixel asked for, clipped or not
   std::map<const Listener*, int> ticks_;
   std::string title_;
   std::uint64_t now_ = 0, armings_ = 0;

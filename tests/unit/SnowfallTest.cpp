@@ -1,0 +1,160 @@
+// The snowfall tick: which pixels one tick paints, when it re-seeds, and how
+// it passes over a bad dot count.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "AppFixture.h"
+
+namespace {
+
+using PixelWrite = ui::HeadlessPlatform::PixelWrite;
+
+// The dots a tick must paint, worked out from the generator's definition.
+std::vector<PixelWrite> ExpectedDots(std::uint32_t seed, int count, int width, int height) {
+  std::vector<PixelWrite> dots;
+  auto draw = [&seed](std::uint32_t range) {
+    seed = seed * 134775813u + 1u;
+    return static_cast<int>((static_cast<std::uint64_t>(seed) * range) >> 32);
+  };
+  for (int i = 0; i < count; ++i) {
+    const int x = draw(static_cast<std::uint32_t>(width));
+    const int y = draw(static_cast<std::uint32_t>(height));
+    dots.push_back({x, y, 0xFFFFFF});
+  }
+  return dots;
+}
+
+class SnowfallTest : public AppFixture {
+ protected:
+  // A show whose snowfall ticks every second and never beeps.
+  void StartShow(const std::string& count) {
+    Start("1000", count, "0");
+    ASSERT_TRUE(hp->MessageBoxes().empty());
+    hp->ClearPixelWrites();
+  }
+  void Tick() { hp->Advance(1000); }
+  std::size_t White() { return hp->CountPixels(Form1->Handle(), clWhite); }
+};
+
+TEST_F(SnowfallTest, OneTickPaintsExactlyTheDotsOfTheClockSeed) {
+  hp->SetPerformanceCounter(0x1234567890ABCDEFull);  // only the low 32 bits count
+  StartShow("7");
+  Tick();
+  const int w = Form1->ClientWidth, h = Form1->ClientHeight;
+  const auto expected = ExpectedDots(0x90ABCDEFu, 7, w, h);
+  EXPECT_EQ(hp->PixelWrites(), expected);
+  std::set<std::pair<int, int>> distinct;
+  for (const PixelWrite& d : expected) {
+    distinct.insert({d.x, d.y});
+    EXPECT_EQ(hp->GetPixel(Form1->Handle(), d.x, d.y), clWhite);
+  }
+  EXPECT_EQ(White(), distinct.size());
+}
+
+TEST_F(SnowfallTest, WithoutAPerformanceCounterTheTickCountSeeds) {
+  hp->SetPerformanceCounter(std::nullopt);
+  hp->SetTickCount(4242);
+  StartShow("3");
+  Tick();
+  EXPECT_EQ(hp->PixelWrites(), ExpectedDots(4242, 3, Form1->ClientWidth, Form1->ClientHeight));
+}
+
+TEST_F(SnowfallTest, SameClockSamePatternOtherClockOtherPattern) {
+  hp->SetPerformanceCounter(1000);
+  StartShow("50");
+  Tick();
+  const auto first = hp->PixelWrites();
+  hp->ClearPixelWrites();
+  Tick();
+  EXPECT_EQ(hp->PixelWrites(), first);
+  hp->ClearPixelWrites();
+  hp->SetPerformanceCounter(1001);
+  Tick();
+  EXPECT_NE(hp->PixelWrites(), first);
+  EXPECT_EQ(hp->PixelWrites(), ExpectedDots(1001, 50, Form1->ClientWidth, Form1->ClientHeight));
+}
+
+TEST_F(SnowfallTest, ZeroOrNegativeCountDrawsNothingButStillReseeds) {
+  for (const char* count : {"0", "-5", "$FFFFFFFF"}) {
+    SCOPED_TRACE(count);
+    TearDown();
+    SetUp();
+    hp->SetPerformanceCounter(777);
+    StartShow(count);
+    RandSeed = 1;
+    Tick();
+    EXPECT_TRUE(hp->PixelWrites().empty());
+    EXPECT_EQ(White(), 0u);
+    EXPECT_EQ(RandSeed, 777u) << "the tick did not re-seed";
+    EXPECT_TRUE(hp->MessageBoxes().empty());
+  }
+}
+
+TEST_F(SnowfallTest, BadCountIsPassedOverSilentlyUntilItBecomesValid) {
+  // After a start that failed on the beep period the entries can still be edited.
+  hp->SetPerformanceCounter(31337);
+  Start("1000", "", "bad");
+  ASSERT_EQ(hp->MessageBoxes().size(), 1u);
+  for (const char* count : {"", "abc", "5 ", "ten"}) {
+    SCOPED_TRACE(count);
+    Type(Form1->Edit2, count);
+    RandSeed = 1;
+    Tick();
+    EXPECT_EQ(White(), 0u);
+    EXPECT_EQ(RandSeed, 1u) << "a failed conversion must end the tick before the re-seed";
+  }
+  EXPECT_EQ(hp->MessageBoxes().size(), 1u) << "the snowfall tick reported a failure";
+
+  // The count is read afresh on every tick.
+  hp->ClearPixelWrites();
+  Type(Form1->Edit2, "4");
+  Tick();
+  EXPECT_EQ(hp->PixelWrites().size(), 4u);
+  hp->ClearPixelWrites();
+  Type(Form1->Edit2, "9");
+  Tick();
+  EXPECT_EQ(hp->PixelWrites().size(), 9u);
+}
+
+TEST_F(SnowfallTest, DotsOnAControlStillShowingAreNotPaintedOverIt) {
+  hp->SetPerformanceCounter(5);
+  Start("1000", "20000", "bad");  // fails: the small window keeps its controls
+  Tick();
+  const auto& edit = Info(Form1->Edit1);
+  for (int y = edit.top; y < edit.top + edit.height; ++y)
+    for (int x = edit.left; x < edit.left + edit.width; ++x)
+      ASSERT_NE(hp->GetPixel(Form1->Handle(), x, y), clWhite) << x << "," << y;
+  EXPECT_GT(White(), 0u);
+}
+
+TEST_F(SnowfallTest, EmptyClientAreaPutsEveryDotAtZero) {
+  hp->SetPerformanceCounter(99);
+  StartShow("6");
+  Form1->WindowState = wsMinimized;  // a minimized window has no client area
+  ASSERT_EQ(Form1->ClientWidth, 0);
+  Tick();
+  ASSERT_EQ(hp->PixelWrites().size(), 6u);
+  for (const PixelWrite& d : hp->PixelWrites()) EXPECT_EQ(std::make_pair(d.x, d.y), std::make_pair(0, 0));
+}
+
+TEST_F(SnowfallTest, ARepaintClearsTheDotsAndNewOnesFallOnBlack) {
+  hp->SetPerformanceCounter(123);
+  StartShow("300");
+  Tick();
+  Tick();
+  EXPECT_GT(White(), 250u);
+  hp->Repaint(Form1->Handle());
+  EXPECT_EQ(White(), 0u);
+  Form1->WindowState = wsNormal;  // restoring keeps the controls hidden and shrinks the area
+  for (TControl* c : Controls()) EXPECT_FALSE(Info(c).visible);
+  hp->ClearPixelWrites();
+  Tick();
+  for (const PixelWrite& d : hp->PixelWrites()) {
+    EXPECT_LT(d.x, 161);
+    EXPECT_LT(d.y, 116);
+  }
+  EXPECT_GT(White(), 0u);
+}
+
+}  // namespace
