@@ -41,6 +41,8 @@ void TApplication::Terminate() {
 void TApplication::HandleException(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
+  } catch (const Exception& e) {
+    ShowException(e.Message());
   } catch (const std::exception& e) {
     ShowException(e.what());
   } catch (...) {

@@ -2,15 +2,20 @@
 // reports is an Exception carrying the message the user sees.
 #pragma once
 
-#include <stdexcept>
+#include <exception>
 #include <string>
 
 using String = std::string;  // UTF-8 text
 
-class Exception : public std::runtime_error {
+class Exception : public std::exception {
  public:
-  explicit Exception(const String& message) : std::runtime_error(message) {}
-  String Message() const { return what(); }
+  explicit Exception(String message) : message_(std::move(message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+  // The whole message, even one that holds a NUL character.
+  const String& Message() const { return message_; }
+
+ private:
+  String message_;
 };
 
 // A text that does not convert to a number.

@@ -83,14 +83,14 @@ TEST(EntryConversion, AcceptsAndRejectsEachForm) {
 }
 
 TEST(EntryConversion, FailureMessageQuotesTheWholeText) {
-  const char* kTexts[] = {"abc", "", "100 ", "  -x", "снег"};
-  for (const char* text : kTexts) {
+  const std::string kTexts[] = {"abc", "", "100 ", "  -x", "снег", std::string("1\0" "2", 3)};
+  for (const std::string& text : kTexts) {
     SCOPED_TRACE(text);
     try {
       StrToInt(text);
       FAIL() << "no exception";
     } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), std::string("'") + text + "' is not a valid integer value");
+      EXPECT_EQ(e.Message(), "'" + text + "' is not a valid integer value");
     }
   }
 }

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs the end-to-end cases against build/win32/velmora.exe under Wine in
+# Xvfb, with a private prefix, and turns the screenshots into PNG files.
+# Installs nothing: the test command does that. Prints one PASS or FAIL line per case.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/wine-env.sh
+
+exe="$VELMORA_BUILD/win32/velmora.exe"
+shots="$VELMORA_BUILD/e2e/screenshots"
+rm -rf "$shots"
+mkdir -p "$shots"
+trap stop_wine_and_xvfb EXIT
+
+start_xvfb || { echo "FAIL Xvfb could not start"; exit 1; }
+wine_prefix || { echo "FAIL the Wine prefix could not be made"; exit 1; }
+
+winpath() { winepath -w "$1" 2>/dev/null; }
+
+status=0
+timeout 120 wine "$VELMORA_BUILD/win32/tests/e2e/velmora_resources.exe" "$(winpath "$exe")" || status=1
+
+# The virtual desktop gives the program a window manager of Windows' own kind.
+timeout 300 wine explorer /desktop=velmora-e2e,1024x768 \
+  "$VELMORA_BUILD/win32/tests/e2e/velmora_e2e.exe" "$(winpath "$exe")" "$shots" ${1:+"$1"}
+rc=$?
+[ $rc -eq 124 ] && echo "FAIL the end-to-end driver did not finish in 300 s"
+[ $rc -ne 0 ] && status=1
+ls "$shots"/*.png >/dev/null 2>&1 || echo "FAIL no screenshot was taken"
+exit $status
