@@ -3,6 +3,7 @@
 // shows. Usage: velmora_e2e VELMORA.EXE SCREENSHOT_DIR [CASE_FILTER]
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -16,6 +17,7 @@ using namespace e2e;
 namespace {
 
 std::wstring g_exe, g_shots;
+std::wstring g_trace;  // the file Wine's debug output goes to, for the beep cases
 constexpr DWORD kWait = 10000;  // ms, the bound on every wait for the program
 
 // ---- Windows of the program under test ----
@@ -95,16 +97,28 @@ const Control kControls[] = {
 // The running program: its process and its main window.
 class Velmora {
  public:
-  explicit Velmora(WORD show = SW_SHOWDEFAULT) {
+  // wineDebug: a WINEDEBUG setting for the program alone, such as the relay
+  // trace that logs its calls to the system.
+  explicit Velmora(WORD show = SW_SHOWDEFAULT, const wchar_t* wineDebug = nullptr) {
     STARTUPINFOW si = {};
     si.cb = sizeof(si);
     if (show != SW_SHOWDEFAULT) {
       si.dwFlags = STARTF_USESHOWWINDOW;
       si.wShowWindow = show;
     }
+    std::wstring env;
+    if (wineDebug) {
+      wchar_t* block = GetEnvironmentStringsW();
+      for (const wchar_t* p = block; *p; p += wcslen(p) + 1)
+        if (_wcsnicmp(p, L"WINEDEBUG=", 10) != 0) env.append(p).push_back(L'\0');
+      FreeEnvironmentStringsW(block);
+      env.append(L"WINEDEBUG=").append(wineDebug).push_back(L'\0');
+      env.push_back(L'\0');
+    }
     std::wstring cmd = L"\"" + g_exe + L"\"";
-    if (!CreateProcessW(g_exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &si, &pi_))
+    if (!CreateProcessW(g_exe.c_str(), cmd.data(), nullptr, nullptr, FALSE,
+                        wineDebug ? CREATE_UNICODE_ENVIRONMENT : 0,
+                        wineDebug ? env.data() : nullptr, nullptr, &si, &pi_))
       throw std::runtime_error("cannot start " + Utf8(g_exe));
     WaitForInputIdle(pi_.hProcess, kWait);
     main = FindTopLevel(pi_.dwProcessId, L"VelmoraForm", L"Velmora 1.0");
@@ -338,6 +352,32 @@ void TabOrderAndEnter() {
   CHECK(v.WaitMaximized(), "Enter on the focused start button starts the show");
 }
 
+void HintOnAnEntry() {
+  Velmora v;
+  RECT r;
+  GetWindowRect(v.Edit2(), &r);
+  SetCursorPos(r.left + 5, r.top + 5);
+  Sleep(50);
+  SetCursorPos(r.left + 10, r.top + 8);  // the tooltip starts counting at a move
+  const DWORD start = GetTickCount();
+  HWND tip = nullptr;
+  WaitFor([&] {
+    tip = FindTopLevel(v.Pid(), L"tooltips_class32", nullptr, 0);
+    return tip != nullptr;
+  }, 3000);
+  const DWORD shown = GetTickCount() - start;
+  if (!CHECK(tip != nullptr, "a hint shows when the mouse rests on Edit2")) return;
+  CHECK_EQ(TextOf(tip), std::wstring(L"Количество точек"), "hint text");
+  CHECK(shown >= 350 && shown <= 1200, "the hint showed after " + Show((long long)shown) + " ms");
+  Screenshot("hint");
+  WaitFor([&] { return !IsWindowVisible(tip); }, 5000);
+  const DWORD hidden = GetTickCount() - start;
+  CHECK(!IsWindowVisible(tip), "the hint hides by itself");
+  CHECK(hidden - shown >= 2000 && hidden - shown <= 3500,
+        "the hint stayed " + Show((long long)(hidden - shown)) + " ms");
+  SetCursorPos(0, 0);
+}
+
 struct ConversionCase {
   const wchar_t* text;
   bool accepted;
@@ -478,6 +518,79 @@ void HelpBox() {
   ExpectSetupState(v);
 }
 
+// The times (ms) at which process pid called MessageBeep, and its arguments,
+// from Wine's relay trace: lines like
+// "1234.567:0120:0124:Call user32.MessageBeep(00000000) ret=...".
+struct BeepLog {
+  std::vector<double> times;
+  std::vector<std::string> args;
+};
+BeepLog ReadBeeps(DWORD pid) {
+  BeepLog log;
+  FILE* f = _wfopen(g_trace.c_str(), L"rb");
+  if (!f) return log;
+  char line[512];
+  char pidField[16];
+  snprintf(pidField, sizeof pidField, ":%04lx:", pid);
+  while (fgets(line, sizeof line, f)) {
+    const char* call = strstr(line, "Call user32.MessageBeep(");
+    if (!call || !strstr(line, pidField)) continue;
+    log.times.push_back(atof(line) * 1000.0);
+    log.args.push_back(std::string(call + 24, 8));
+  }
+  fclose(f);
+  return log;
+}
+
+double MedianGap(const std::vector<double>& times) {
+  std::vector<double> gaps;
+  for (size_t i = 1; i < times.size(); ++i) gaps.push_back(times[i] - times[i - 1]);
+  if (gaps.empty()) return 0;
+  std::sort(gaps.begin(), gaps.end());
+  return gaps[gaps.size() / 2];
+}
+
+void BeepsAtTheirPeriod() {
+  if (!CHECK(!g_trace.empty(), "the harness gives a trace file")) return;
+  struct BeepCase {
+    const wchar_t* edit1;
+    const wchar_t* edit3;
+    bool startFails;
+    double period;  // 0: no beep at all
+  };
+  const BeepCase kCases[] = {
+      {L"0", L"300", false, 300},    // the show's own period
+      {L"0", L"0", false, 0},        // period 0: silent
+      {L"abc", L"300", true, 500},   // a start that failed: the stored 500 ms
+  };
+  for (const BeepCase& c : kCases) {
+    const std::string what = "beep period " + Show(c.edit3) + (c.startFails ? " after a failed start" : "");
+    DWORD pid = 0;
+    {
+      Velmora v(SW_SHOWDEFAULT, L"+timestamp,+pid,+relay");
+      pid = v.Pid();
+      v.Type(c.edit1, L"0", c.edit3);
+      v.Click(v.Button1());
+      if (c.startFails)
+        CHECK(v.WaitForBox(L"Velmora 1.0") != nullptr, what + ": the error box opens");
+      else
+        CHECK(v.WaitMaximized(), what + ": the show starts");
+      Sleep(2200);
+    }
+    const BeepLog log = ReadBeeps(pid);
+    if (c.period == 0) {
+      CHECK_EQ((int)log.times.size(), 0, what + ": beeps");
+      continue;
+    }
+    const int expected = (int)(2200 / c.period);
+    CHECK(log.times.size() >= (size_t)expected - 1 && log.times.size() <= (size_t)expected + 1,
+          what + ": " + Show((long long)log.times.size()) + " beeps, about " + Show(expected) + " expected");
+    const double gap = MedianGap(log.times);
+    CHECK(gap > c.period * 0.8 && gap < c.period * 1.25, what + ": median gap " + Show((long long)gap) + " ms");
+    for (const std::string& a : log.args) CHECK_EQ(a, std::string("00000000"), what + ": sound type");
+  }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -488,14 +601,17 @@ int wmain(int argc, wchar_t** argv) {
   g_exe = argv[1];
   g_shots = argv[2];
   const std::wstring filter = argc > 3 ? argv[3] : L"";
+  if (const wchar_t* trace = _wgetenv(L"VELMORA_E2E_TRACE")) g_trace = trace;
   const std::vector<Case> cases = {
       {"setup state: window, controls, black client area, first focus", SetupState},
       {"keyboard: Tab order and Enter on the start button", TabOrderAndEnter},
+      {"hint: shown after 500 ms on an entry, hidden after 2500 ms", HintOnAnEntry},
       {"entry conversion through the window", EntryConversionThroughTheWindow},
       {"failed start: the error box while the timers run", FailedStartShowsTheErrorBox},
       {"show: controls hidden, maximized, snow builds up, repaint clears, close ends", ShowStartsAndSnowBuildsUp},
       {"show with a count of 0 draws nothing", ZeroDotsDrawNothing},
       {"help box: caption, text, owner, no icon, one OK", HelpBox},
+      {"beep: the default alert at its period, none at 0, 500 ms after a failed start", BeepsAtTheirPeriod},
   };
   return RunCases(cases, filter) ? 1 : 0;
 }
