@@ -345,6 +345,27 @@ void TabOrderAndEnter() {
     v.Sync();
     CHECK(WaitFor([&] { return v.Focus() == next; }, 2000), "Tab moves the focus to " + Show(next) + ", it is on " + Show(v.Focus()));
   }
+  // Shift+Tab walks back; real key strokes, so that the program sees Shift held.
+  SetForegroundWindow(v.main);
+  WaitFor([&] { return GetForegroundWindow() == v.main; }, 2000);
+  INPUT keys[4] = {};
+  const WORD sequence[4][2] = {{VK_SHIFT, 0}, {VK_TAB, 0}, {VK_TAB, KEYEVENTF_KEYUP}, {VK_SHIFT, KEYEVENTF_KEYUP}};
+  for (int i = 0; i < 4; ++i) {
+    keys[i].type = INPUT_KEYBOARD;
+    keys[i].ki.wVk = sequence[i][0];
+    keys[i].ki.dwFlags = sequence[i][1];
+  }
+  SendInput(4, keys, sizeof(INPUT));
+  CHECK(WaitFor([&] { return v.Focus() == v.Edit3(); }, 2000), "Shift+Tab moves the focus back to Edit3, it is on " + Show(v.Focus()));
+  SendInput(4, keys, sizeof(INPUT));
+  CHECK(WaitFor([&] { return v.Focus() == v.BitBtn1(); }, 2000), "Shift+Tab again moves it to BitBtn1");
+  PostMessageW(v.BitBtn1(), WM_KEYDOWN, VK_TAB, 0x000F0001);
+  v.Sync();
+  CHECK(WaitFor([&] { return v.Focus() == v.Edit3(); }, 2000), "Tab moves it forward to Edit3");
+  PostMessageW(v.Edit3(), WM_KEYDOWN, VK_TAB, 0x000F0001);
+  v.Sync();
+  CHECK(WaitFor([&] { return v.Focus() == v.Button1(); }, 2000), "and round to Button1");
+
   // Enter presses the focused start button.
   v.Type(L"100", L"10", L"0");
   PostMessageW(v.Button1(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
@@ -376,6 +397,18 @@ void HintOnAnEntry() {
   CHECK(hidden - shown >= 2000 && hidden - shown <= 3500,
         "the hint stayed " + Show((long long)(hidden - shown)) + " ms");
   SetCursorPos(0, 0);
+}
+
+void LaunchRequestIsHonoured() {
+  {
+    Velmora v(SW_SHOWMAXIMIZED);
+    CHECK(WaitFor([&] { return IsZoomed(v.main) != FALSE; }, kWait), "launched maximized, it starts maximized");
+    for (HWND c : v.controls) CHECK(IsWindowVisible(c), "the controls still show");
+  }
+  {
+    Velmora v(SW_SHOWMINNOACTIVE);
+    CHECK(WaitFor([&] { return IsIconic(v.main) != FALSE; }, kWait), "launched minimized, it starts minimized");
+  }
 }
 
 struct ConversionCase {
@@ -604,7 +637,8 @@ int wmain(int argc, wchar_t** argv) {
   if (const wchar_t* trace = _wgetenv(L"VELMORA_E2E_TRACE")) g_trace = trace;
   const std::vector<Case> cases = {
       {"setup state: window, controls, black client area, first focus", SetupState},
-      {"keyboard: Tab order and Enter on the start button", TabOrderAndEnter},
+      {"keyboard: Tab, Shift+Tab and Enter on the start button", TabOrderAndEnter},
+      {"launch request: started maximized or minimized as asked", LaunchRequestIsHonoured},
       {"hint: shown after 500 ms on an entry, hidden after 2500 ms", HintOnAnEntry},
       {"entry conversion through the window", EntryConversionThroughTheWindow},
       {"failed start: the error box while the timers run", FailedStartShowsTheErrorBox},
