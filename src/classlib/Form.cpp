@@ -51,6 +51,7 @@ void TForm::LoadLayout(const FormLayout& layout, const PublishedInterface& publi
   desc.font = {font_.Name, font_.Height, font_.Charset, font_.Color};
   desc.icon = layout.Icon;
   handle_ = platform.CreateForm(desc, this);
+  client_ = platform.GetClientSize(handle_);
   canvas_ = std::make_unique<TCanvas>(platform, handle_);
 
   std::vector<TControl*> controls;
@@ -103,10 +104,6 @@ void TForm::Show() { Application->Platform().ShowForm(handle_); }
 String TForm::GetCaption() const { return Application->Platform().GetText(handle_); }
 void TForm::SetCaption(String caption) { Application->Platform().SetText(handle_, caption); }
 
-int TForm::GetClientWidth() const { return Application->Platform().GetClientSize(handle_).width; }
-int TForm::GetClientHeight() const {
-  return Application->Platform().GetClientSize(handle_).height;
-}
 
 TWindowState TForm::GetWindowState() const {
   switch (Application->Platform().GetShowState(handle_)) {

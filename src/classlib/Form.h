@@ -21,8 +21,8 @@ class TForm : public TComponent, public ui::Listener {
   int GetTop() const { return top_; }
   int GetWidth() const { return width_; }
   int GetHeight() const { return height_; }
-  int GetClientWidth() const;
-  int GetClientHeight() const;
+  int GetClientWidth() const { return client_.width; }
+  int GetClientHeight() const { return client_.height; }
   TWindowState GetWindowState() const;
   void SetWindowState(TWindowState state);
   TCanvas* GetCanvas() const { return canvas_.get(); }
@@ -53,11 +53,15 @@ class TForm : public TComponent, public ui::Listener {
   void LoadLayout(const FormLayout& layout, const PublishedInterface& published);
 
   void Closed() override;
+  // The client size changes only while the system handles a message: the
+  // form keeps it, so that reading it per dot costs no call to the system.
+  void Resized(ui::Size client) override { client_ = client; }
 
  private:
   TColor color_ = clBlack;
   TFont font_;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   ui::Handle handle_ = 0;
+  ui::Size client_;
   std::unique_ptr<TCanvas> canvas_;
 };

@@ -97,6 +97,7 @@ void HeadlessPlatform::Resize(Window& form) {
       break;
   }
   form.pixels.assign(static_cast<std::size_t>(form.client.width) * form.client.height, form.color);
+  if (form.listener) form.listener->Resized(form.client);
 }
 
 void HeadlessPlatform::SetShowState(Handle form, ShowState state) {

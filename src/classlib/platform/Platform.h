@@ -53,6 +53,7 @@ class Listener {
   virtual void Clicked() {}
   virtual void TimerFired() {}
   virtual void Closed() {}  // the user closed a form; its window is gone
+  virtual void Resized(Size client) { (void)client; }  // a form's client area has a new size
 
  protected:
   ~Listener() = default;

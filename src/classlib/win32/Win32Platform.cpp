@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "Win32PixelBatch.h"
+
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -64,6 +66,7 @@ struct FormData {
   std::vector<HWND> tabOrder;
   HWND lastFocus = nullptr;
   bool activatedOnce = false;
+  Size client;  // kept from WM_SIZE: the snowfall reads it twice a dot
 };
 
 struct Win32Platform::State {
@@ -73,8 +76,24 @@ struct Win32Platform::State {
   HICON glyph = nullptr;
   std::map<UINT_PTR, Listener*> timers;  // timer id -> its listener
   std::map<Listener*, UINT_PTR> timerIds;
+  PixelBatch pixels;  // what the running event has drawn, until it returns
   UINT_PTR nextTimerId = 1;
   bool quitting = false;
+
+  // The form behind a window, remembered for the last one asked: the
+  // snowfall asks for its client size twice a dot.
+  HWND lastWindow = nullptr;
+  FormData* lastForm = nullptr;
+  FormData* Lookup(HWND hwnd) {
+    if (hwnd != lastWindow) {
+      FormData* form = Form(hwnd);
+      if (!form || reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) != FormProc)
+        return nullptr;
+      lastWindow = hwnd;
+      lastForm = form;
+    }
+    return lastForm;
+  }
 
   void Init();
   bool PreTranslate(MSG& msg);
@@ -140,6 +159,7 @@ LRESULT CALLBACK Win32Platform::State::AppProc(HWND hwnd, UINT msg, WPARAM wp, L
     if (it != state->timers.end()) {
       Listener* listener = it->second;
       state->self->Deliver([listener] { listener->TimerFired(); });
+      state->pixels.Flush();
     }
     return 0;
   }
@@ -158,6 +178,7 @@ LRESULT CALLBACK Win32Platform::State::FormProc(HWND hwnd, UINT msg, WPARAM wp, 
   LRESULT result = 0;
   State* state = form->platform->state_.get();
   form->platform->Deliver([&] { result = state->OnFormMessage(hwnd, *form, msg, wp, lp); });
+  state->pixels.Flush();
   return result;
 }
 
@@ -169,6 +190,14 @@ LRESULT Win32Platform::State::OnFormMessage(HWND hwnd, FormData& form, UINT msg,
       ::GetClientRect(hwnd, &rc);
       ::FillRect(reinterpret_cast<HDC>(wp), &rc, form.background);
       return 1;
+    }
+    case WM_SIZE: {
+      pixels.Flush();  // a batch holds pixels of one client size
+      RECT rc = {};
+      ::GetClientRect(hwnd, &rc);
+      form.client = {rc.right - rc.left, rc.bottom - rc.top};
+      if (form.listener) form.listener->Resized(form.client);
+      break;
     }
     case WM_COMMAND:
       if (HIWORD(wp) == BN_CLICKED && lp) {
@@ -205,6 +234,7 @@ LRESULT Win32Platform::State::OnFormMessage(HWND hwnd, FormData& form, UINT msg,
       return 0;
     case WM_NCDESTROY: {
       ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      if (lastWindow == hwnd) lastWindow = nullptr, lastForm = nullptr;
       if (form.tooltip) ::DestroyWindow(form.tooltip);
       ::DeleteObject(form.background);
       ::DeleteObject(form.font);
@@ -285,6 +315,9 @@ Handle Win32Platform::CreateForm(const FormDesc& desc, Listener* listener) {
     delete form;
     throw std::runtime_error("cannot create a window");
   }
+  RECT rc = {};
+  ::GetClientRect(hwnd, &rc);
+  form->client = {rc.right - rc.left, rc.bottom - rc.top};
   if (!desc.icon.empty()) {
     const std::wstring name = Widen(desc.icon);
     form->bigIcon = static_cast<HICON>(::LoadImageW(state_->instance, name.c_str(), IMAGE_ICON,
@@ -310,6 +343,7 @@ Handle Win32Platform::CreateForm(const FormDesc& desc, Listener* listener) {
 Handle Win32Platform::CreateControl(Handle formHandle, const ControlDesc& desc,
                                     Listener* listener) {
   HWND parent = Wnd(formHandle);
+  state_->pixels.Flush();  // what was drawn shows before this changes the screen
   FormData* form = State::Form(parent);
   if (!form) throw std::logic_error("a control needs a form");
 
@@ -351,6 +385,7 @@ Handle Win32Platform::CreateControl(Handle formHandle, const ControlDesc& desc,
 }
 
 void Win32Platform::DestroyWindow(Handle window) {
+  state_->pixels.Flush();  // what was drawn shows before this changes the screen
   HWND hwnd = Wnd(window);
   if (!::IsWindow(hwnd)) return;
   // The library is destroying the object behind the window: tell it nothing more.
@@ -361,6 +396,7 @@ void Win32Platform::DestroyWindow(Handle window) {
 }
 
 void Win32Platform::SetTabOrder(Handle formHandle, const std::vector<Handle>& controls) {
+  state_->pixels.Flush();  // what was drawn shows before this changes the screen
   FormData* form = State::Form(Wnd(formHandle));
   if (!form) return;
   form->tabOrder.clear();
@@ -373,6 +409,7 @@ void Win32Platform::SetTabOrder(Handle formHandle, const std::vector<Handle>& co
 }
 
 void Win32Platform::ShowForm(Handle form) {
+  state_->pixels.Flush();  // what was drawn shows before this changes the screen
   // Honour a request to start maximized or minimized.
   STARTUPINFOW si = {};
   si.cb = sizeof(si);
@@ -401,16 +438,19 @@ std::string Win32Platform::GetText(Handle window) {
 }
 
 void Win32Platform::SetText(Handle window, const std::string& text) {
+  state_->pixels.Flush();  // what was drawn shows before this changes the screen
   ::SetWindowTextW(Wnd(window), Widen(text).c_str());
 }
 
 void Win32Platform::SetVisible(Handle window, bool visible) {
+  state_->pixels.Flush();  // what was drawn shows before this changes the screen
   ::ShowWindow(Wnd(window), visible ? SW_SHOW : SW_HIDE);
 }
 
 bool Win32Platform::IsVisible(Handle window) { return ::IsWindowVisible(Wnd(window)) != FALSE; }
 
 void Win32Platform::SetShowState(Handle form, ShowState state) {
+  state_->pixels.Flush();  // what was drawn shows before this changes the screen
   static const int kCommands[] = {SW_RESTORE, SW_MINIMIZE, SW_MAXIMIZE};
   ::ShowWindow(Wnd(form), kCommands[static_cast<int>(state)]);
 }
@@ -422,20 +462,31 @@ ShowState Win32Platform::GetShowState(Handle form) {
 }
 
 Size Win32Platform::GetClientSize(Handle form) {
+  if (FormData* data = state_->Lookup(Wnd(form))) return data->client;
   RECT rc = {};
   ::GetClientRect(Wnd(form), &rc);
   return {rc.right - rc.left, rc.bottom - rc.top};
 }
 
 void Win32Platform::SetPixel(Handle form, int x, int y, Color color) {
-  HWND hwnd = Wnd(form);
-  HDC dc = ::GetDC(hwnd);
-  if (!dc) return;
-  ::SetPixel(dc, x, y, color);
-  ::ReleaseDC(hwnd, dc);
+  // Small enough to inline where the compiler sees the call: the snowfall
+  // sets millions of pixels a tick.
+  if (!state_->pixels.AddToMask(Wnd(form), x, y, color)) AddPixel(form, x, y, color);
 }
 
+void Win32Platform::AddPixel(Handle form, int x, int y, Color color) {
+  HWND hwnd = Wnd(form);
+  FormData* data = state_->Lookup(hwnd);
+  if (!data) return;
+  state_->pixels.Add(hwnd, data->client.width, data->client.height, x, y, color);
+}
+
+void Win32Platform::FlushPixels() { state_->pixels.Flush(); }
+
+std::size_t Win32Platform::PixelScratchBytes() const { return state_->pixels.ScratchBytes(); }
+
 Color Win32Platform::GetPixel(Handle form, int x, int y) {
+  state_->pixels.Flush();
   HWND hwnd = Wnd(form);
   HDC dc = ::GetDC(hwnd);
   if (!dc) return CLR_INVALID;
@@ -483,6 +534,7 @@ BOOL CALLBACK DisableOne(HWND hwnd, LPARAM lp) {
 int Win32Platform::ShowMessageBox(Handle owner, const std::string& text,
                                   const std::string& caption, unsigned flags) {
   state_->Init();
+  state_->pixels.Flush();  // what was drawn shows before the box
   const std::wstring wtext = Widen(text), wcaption = Widen(caption);
   if (owner) return ::MessageBoxW(Wnd(owner), wtext.c_str(), wcaption.c_str(), flags);
 
