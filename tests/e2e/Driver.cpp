@@ -460,7 +460,9 @@ void FailedStartShowsTheErrorBox() {
   }
   CHECK(b.icon != nullptr, "the box shows an icon");
   if (b.icon) CHECK(RedPixelsOfIcon(b.icon) > 50, "the icon is the red stop sign");
-  CHECK(GetWindow(b.hwnd, GW_OWNER) != v.main, "the box is the application's, not the form's");
+  HWND owner = GetWindow(b.hwnd, GW_OWNER);
+  CHECK(owner != v.main && owner && ClassOf(owner) == L"VelmoraApplication" && !IsWindowVisible(owner),
+        "the box is owned by the application's hidden window, not the form");
   CHECK(!IsWindowEnabled(v.main), "the main window is disabled while the box is open");
 
   // The snowfall tick runs at its stored 100 ms while the box waits.
@@ -519,6 +521,45 @@ void ShowStartsAndSnowBuildsUp() {
   GetExitCodeProcess(v.Process(), &code);
   CHECK_EQ((long long)code, 0LL, "exit code");
   CHECK(GetTickCount() - start < 2000, "closing took " + Show((long long)(GetTickCount() - start)) + " ms");
+}
+
+// Many dots a tick on the small window, whose controls still show after a
+// failed start: the snow fills the black area and never paints over a control.
+void ManyDotsAreClippedOutOfTheControls() {
+  Velmora v;
+  v.Type(L"100", L"20000", L"bad");
+  v.Click(v.Button1());
+  Box b = ReadBox(v.WaitForBox(L"Velmora 1.0"));
+  CHECK(b.hwnd != nullptr, "the start fails on the beep period");
+  // The controls as they look while the box is open (once the deactivated
+  // start button has lost its focus frame), against the same a few ticks later.
+  v.Sync();
+  Sleep(300);
+  const Capture before = CaptureClient(v.main);
+  Sleep(800);
+  const Capture after = CaptureClient(v.main);
+  if (!CHECK(after.width == before.width && after.height == before.height, "same client area")) return;
+  size_t changed[5] = {}, outside = 0, whiteOutside = 0;
+  for (int y = 0; y < after.height; ++y)
+    for (int x = 0; x < after.width; ++x) {
+      int on = -1;
+      for (int i = 0; i < 5; ++i) {
+        const Control& k = kControls[i];
+        if (x >= k.left && x < k.left + k.width && y >= k.top && y < k.top + k.height) on = i;
+      }
+      if (on >= 0) {
+        changed[on] += after.At(x, y) != before.At(x, y);
+      } else {
+        ++outside;
+        whiteOutside += after.At(x, y) == 0xFFFFFF;
+      }
+    }
+  for (int i = 0; i < 5; ++i)
+    CHECK_EQ((long long)changed[i], 0LL, std::string("pixels of ") + kControls[i].name + " the snow changed");
+  CHECK(whiteOutside * 10 > outside * 8, "the snow covers the black area: " + Show((long long)whiteOutside) +
+                                             " of " + Show((long long)outside) + " pixels white");
+  Screenshot("many-dots");
+  CloseBoxWithOk(b);
 }
 
 void ZeroDotsDrawNothing() {
@@ -644,6 +685,7 @@ int wmain(int argc, wchar_t** argv) {
       {"failed start: the error box while the timers run", FailedStartShowsTheErrorBox},
       {"show: controls hidden, maximized, snow builds up, repaint clears, close ends", ShowStartsAndSnowBuildsUp},
       {"show with a count of 0 draws nothing", ZeroDotsDrawNothing},
+      {"many dots a tick: the black area fills, the controls stay untouched", ManyDotsAreClippedOutOfTheControls},
       {"help box: caption, text, owner, no icon, one OK", HelpBox},
       {"beep: the default alert at its period, none at 0, 500 ms after a failed start", BeepsAtTheirPeriod},
   };
