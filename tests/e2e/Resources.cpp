@@ -134,18 +134,24 @@ void VersionBlock() {
   VS_FIXEDFILEINFO* f = nullptr;
   UINT len = 0;
   if (CHECK(VerQueryValueW(info.data(), L"\\", (void**)&f, &len) && f, "the fixed part")) {
-    CHECK_EQ((long long)f->dwSignature, 0xFEEF04BDLL, "signature");
-    CHECK_EQ((long long)f->dwFileVersionMS, 0x00010000LL, "file version 1.0");
-    CHECK_EQ((long long)f->dwFileVersionLS, 0LL, "file version .0.0");
-    CHECK_EQ((long long)f->dwProductVersionMS, 0x00010000LL, "product version 1.0");
-    CHECK_EQ((long long)f->dwProductVersionLS, 0LL, "product version .0.0");
-    CHECK_EQ((long long)f->dwFileFlagsMask, 0x3FLL, "file flags mask");
-    CHECK_EQ((long long)f->dwFileFlags, 0LL, "file flags");
-    CHECK_EQ((long long)f->dwFileOS, 0x4LL, "file OS");
-    CHECK_EQ((long long)f->dwFileType, 0x1LL, "file type");
-    CHECK_EQ((long long)f->dwFileSubtype, 0LL, "file subtype");
-    CHECK_EQ((long long)f->dwFileDateMS, 0LL, "file date (high)");
-    CHECK_EQ((long long)f->dwFileDateLS, 0LL, "file date (low)");
+    const struct {
+      const char* field;
+      DWORD got, expected;
+    } kFixed[] = {
+        {"signature", f->dwSignature, 0xFEEF04BD},
+        {"file version 1.0", f->dwFileVersionMS, 0x00010000},
+        {"file version .0.0", f->dwFileVersionLS, 0},
+        {"product version 1.0", f->dwProductVersionMS, 0x00010000},
+        {"product version .0.0", f->dwProductVersionLS, 0},
+        {"file flags mask", f->dwFileFlagsMask, 0x3F},
+        {"file flags", f->dwFileFlags, 0},
+        {"file OS", f->dwFileOS, 0x4},
+        {"file type", f->dwFileType, 0x1},
+        {"file subtype", f->dwFileSubtype, 0},
+        {"file date (high)", f->dwFileDateMS, 0},
+        {"file date (low)", f->dwFileDateLS, 0},
+    };
+    for (const auto& c : kFixed) CHECK_EQ((long long)c.got, (long long)c.expected, c.field);
   }
   WORD* translation = nullptr;
   if (CHECK(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", (void**)&translation, &len) && len == 4,
@@ -237,5 +243,5 @@ int wmain(int argc, wchar_t** argv) {
       {"resources: version block of language 1049, code page 1251", VersionBlock},
       {"resources: manifest with the common controls 6 dependency", Manifest},
   };
-  return RunCases(cases, L"") ? 1 : 0;
+  return RunCases(cases, std::wstring()) ? 1 : 0;
 }
