@@ -18,7 +18,7 @@ class PixelBatch {
   // Batches above this many pixels go through the mask.
   static constexpr std::size_t kDirectLimit = 4096;
   // Rows a band holds: bounds what the system allocates for one blit.
-  static constexpr int kBandRows = 32;
+  static constexpr int kBandRows = 128;
 
   // clientWidth and clientHeight: the form's client size now.
   void Add(HWND window, int clientWidth, int clientHeight, int x, int y, COLORREF color) {

@@ -87,8 +87,7 @@ struct Win32Platform::State {
   FormData* Lookup(HWND hwnd) {
     if (hwnd != lastWindow) {
       FormData* form = Form(hwnd);
-      if (!form || reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) != FormProc)
-        return nullptr;
+      if (!form) return nullptr;
       lastWindow = hwnd;
       lastForm = form;
     }
@@ -97,7 +96,10 @@ struct Win32Platform::State {
 
   void Init();
   bool PreTranslate(MSG& msg);
+  // The form behind a window of ours; null for any other window, whose
+  // user data means something else.
   static FormData* Form(HWND hwnd) {
+    if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) != FormProc) return nullptr;
     return reinterpret_cast<FormData*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   }
   static LRESULT CALLBACK AppProc(HWND, UINT, WPARAM, LPARAM);
@@ -255,9 +257,7 @@ void Win32Platform::SetApplicationTitle(const std::string& title) {
 bool Win32Platform::State::PreTranslate(MSG& msg) {
   if (msg.message != WM_KEYDOWN || (msg.wParam != VK_TAB && msg.wParam != VK_RETURN)) return false;
   HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
-  FormData* form = root ? Form(root) : nullptr;
-  if (!form || reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(root, GWLP_WNDPROC)) != FormProc)
-    return false;
+  if (!root || !Form(root)) return false;
   HWND focus = ::GetFocus();
   if (msg.wParam == VK_TAB) {
     const bool back = ::GetKeyState(VK_SHIFT) < 0;
@@ -389,9 +389,7 @@ void Win32Platform::DestroyWindow(Handle window) {
   HWND hwnd = Wnd(window);
   if (!::IsWindow(hwnd)) return;
   // The library is destroying the object behind the window: tell it nothing more.
-  if (FormData* form = State::Form(hwnd);
-      form && reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) == State::FormProc)
-    form->listener = nullptr;
+  if (FormData* form = State::Form(hwnd)) form->listener = nullptr;
   ::DestroyWindow(hwnd);
 }
 
