@@ -108,7 +108,6 @@ class HeadlessPlatform : public Platform {
   std::string GetText(Handle window) override { return Get(window).text; }
   void SetText(Handle window, const std::string& text) override { Get(window).text = text; }
   void SetVisible(Handle window, bool visible) override;
-  bool IsVisible(Handle window) override { return Get(window).visible; }
   void SetShowState(Handle form, ShowState state) override;
   ShowState GetShowState(Handle form) override { return Get(form).state; }
   Size GetClientSize(Handle form) override { return Get(form).client; }

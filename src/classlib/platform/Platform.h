@@ -82,7 +82,6 @@ class Platform {
   virtual std::string GetText(Handle window) = 0;
   virtual void SetText(Handle window, const std::string& text) = 0;
   virtual void SetVisible(Handle window, bool visible) = 0;
-  virtual bool IsVisible(Handle window) = 0;
   virtual void SetShowState(Handle form, ShowState state) = 0;
   virtual ShowState GetShowState(Handle form) = 0;
   virtual Size GetClientSize(Handle form) = 0;

@@ -445,7 +445,6 @@ void Win32Platform::SetVisible(Handle window, bool visible) {
   ::ShowWindow(Wnd(window), visible ? SW_SHOW : SW_HIDE);
 }
 
-bool Win32Platform::IsVisible(Handle window) { return ::IsWindowVisible(Wnd(window)) != FALSE; }
 
 void Win32Platform::SetShowState(Handle form, ShowState state) {
   state_->pixels.Flush();  // what was drawn shows before this changes the screen

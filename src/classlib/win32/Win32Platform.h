@@ -29,7 +29,6 @@ class Win32Platform : public Platform {
   std::string GetText(Handle window) override;
   void SetText(Handle window, const std::string& text) override;
   void SetVisible(Handle window, bool visible) override;
-  bool IsVisible(Handle window) override;
   void SetShowState(Handle form, ShowState state) override;
   ShowState GetShowState(Handle form) override;
   Size GetClientSize(Handle form) override;
