@@ -517,11 +517,15 @@ struct DisabledWindows {
   std::vector<HWND> windows;
 };
 
-BOOL CALLBACK DisableOne(HWND hwnd, LPARAM lp) {
+BOOL CALLBACK DisableOne(HWND hwnd, LPARAM lp) noexcept {
   auto* d = reinterpret_cast<DisabledWindows*>(lp);
   if (hwnd != d->except && ::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd)) {
+    try {
+      d->windows.push_back(hwnd);  // first, so that every window disabled is enabled again
+    } catch (...) {
+      return FALSE;  // no exception may leave a callback of the system
+    }
     ::EnableWindow(hwnd, FALSE);
-    d->windows.push_back(hwnd);
   }
   return TRUE;
 }
