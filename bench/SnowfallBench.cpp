@@ -105,14 +105,18 @@ double PerPixelTick(HWND hwnd, std::uint32_t seed, long long count) {
 }
 
 // The project's canvas, used as the snowfall tick uses it.
-double CanvasTick(TForm* form, ui::Win32Platform& platform, std::uint32_t seed, long long count) {
-  RandSeed = seed;
-  const double start = Now();
+[[gnu::noinline]] void CanvasLoop(TForm* form, long long count) {
   for (long long i = 0; i < count; ++i) {
     const int x = Random(form->ClientWidth);
     const int y = Random(form->ClientHeight);
     form->Canvas->Pixels[x][y] = clWhite;
   }
+}
+
+double CanvasTick(TForm* form, ui::Win32Platform& platform, std::uint32_t seed, long long count) {
+  RandSeed = seed;
+  const double start = Now();
+  CanvasLoop(form, count);
   platform.FlushPixels();  // what the message loop does when the tick returns
   Pump();
   return Now() - start;
@@ -182,7 +186,7 @@ int wmain(int argc, wchar_t** argv) {
   form->Show();
   form->WindowState = wsMaximized;
   for (int i = 0; i < 20; ++i, Sleep(50)) Pump();
-  const HWND hwnd = reinterpret_cast<HWND>(form->Handle());
+  const HWND hwnd = FindWindowW(L"VelmoraForm", L"Velmora benchmark");
   const int w = form->ClientWidth, h = form->ClientHeight;
   printf("window: maximized %s, client area %d x %d\n", IsZoomed(hwnd) ? "yes" : "NO", w, h);
 
@@ -197,11 +201,7 @@ int wmain(int argc, wchar_t** argv) {
     SIZE_T peak0 = 0, peak1 = 0, peak2 = 0, peak3 = 0;
     const SIZE_T before = PrivateBytes(&peak0);
     RandSeed = 1;
-    for (int i = 0; i < 10000000; ++i) {
-      const int x = Random(form->ClientWidth);
-      const int y = Random(form->ClientHeight);
-      form->Canvas->Pixels[x][y] = clWhite;
-    }
+    CanvasLoop(form, 10000000);
     PrivateBytes(&peak1);
     const std::size_t scratch = platform.PixelScratchBytes();
     platform.FlushPixels();
@@ -209,7 +209,7 @@ int wmain(int argc, wchar_t** argv) {
     Pump();
     PrivateBytes(&peak3);
     (void)before;
-    printf("a 10,000,000-dot tick: the batch held %lld bytes (the client area at one bit a pixel: %lld bytes);\n"
+    printf("a 10,000,000-dot tick: the form's pixel mask holds %lld bytes (the client area at one bit a pixel: %lld bytes);\n"
            "  the process's peak private bytes, as the system reports them: %lld before, %+lld after the loop, "
            "%+lld after drawing the batch, %+lld after the screen update\n",
            (long long)scratch, (long long)w * h / 8, (long long)peak0, (long long)peak1 - (long long)peak0,
@@ -230,11 +230,7 @@ int wmain(int argc, wchar_t** argv) {
     Clear(hwnd);
     RandSeed = 7;
     const double t0 = Now();
-    for (int i = 0; i < 1000000; ++i) {
-      const int x = Random(form->ClientWidth);
-      const int y = Random(form->ClientHeight);
-      form->Canvas->Pixels[x][y] = clWhite;
-    }
+    CanvasLoop(form, 1000000);
     const double t1 = Now();
     platform.FlushPixels();
     const double t2 = Now();

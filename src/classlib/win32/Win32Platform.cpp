@@ -4,9 +4,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "Win32PixelBatch.h"
+#include "Win32PixelMask.h"
 
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,9 +45,6 @@ std::string Narrow(const std::wstring& wide) {
   return text;
 }
 
-HWND Wnd(Handle h) { return reinterpret_cast<HWND>(h); }
-Handle ToHandle(HWND hwnd) { return reinterpret_cast<Handle>(hwnd); }
-
 COLORREF SystemColor(Color color) {
   // Colours with the top byte 0x80 name a system colour by its index.
   if ((color & 0xFF000000u) == 0x80000000u) return ::GetSysColor(static_cast<int>(color & 0xFF));
@@ -55,8 +53,23 @@ COLORREF SystemColor(Color color) {
 
 }  // namespace
 
+// What a Handle points to: the window, and whether it is one of our forms.
+// It outlives the window (hwnd is null once the window is gone), so that a
+// late call on a closed form's handle reaches no other window.
+struct WindowData {
+  HWND hwnd = nullptr;
+  bool isForm = false;
+};
+
+namespace {
+
+HWND Wnd(Handle h) { return h ? reinterpret_cast<WindowData*>(h)->hwnd : nullptr; }
+Handle ToHandle(WindowData* data) { return reinterpret_cast<Handle>(data); }
+
+}  // namespace
+
 // Per form: what its window procedure needs.
-struct FormData {
+struct FormData : WindowData {
   Win32Platform* platform = nullptr;
   Listener* listener = nullptr;
   HBRUSH background = nullptr;
@@ -66,7 +79,9 @@ struct FormData {
   std::vector<HWND> tabOrder;
   HWND lastFocus = nullptr;
   bool activatedOnce = false;
-  Size client;  // kept from WM_SIZE: the snowfall reads it twice a dot
+  Size client;     // kept from WM_SIZE
+  PixelMask snow;  // the white pixels the running event has set
+  std::vector<WindowData*> controls;  // gone with the form's window
 };
 
 struct Win32Platform::State {
@@ -76,22 +91,20 @@ struct Win32Platform::State {
   HICON glyph = nullptr;
   std::map<UINT_PTR, Listener*> timers;  // timer id -> its listener
   std::map<Listener*, UINT_PTR> timerIds;
-  PixelBatch pixels;  // what the running event has drawn, until it returns
+  std::vector<std::unique_ptr<WindowData>> windows;  // every handle given out
+  std::vector<FormData*> forms;
   UINT_PTR nextTimerId = 1;
   bool quitting = false;
 
-  // The form behind a window, remembered for the last one asked: the
-  // snowfall asks for its client size twice a dot.
-  HWND lastWindow = nullptr;
-  FormData* lastForm = nullptr;
-  FormData* Lookup(HWND hwnd) {
-    if (hwnd != lastWindow) {
-      FormData* form = Form(hwnd);
-      if (!form) return nullptr;
-      lastWindow = hwnd;
-      lastForm = form;
-    }
-    return lastForm;
+  // Puts what the running event has drawn on the screen: after every event,
+  // and before anything else changes the screen.
+  void FlushPixels() {
+    for (FormData* form : forms)
+      if (!form->snow.Empty()) form->snow.Flush(form->hwnd);
+  }
+  static FormData* FormOf(Handle h) {
+    auto* data = reinterpret_cast<WindowData*>(h);
+    return data && data->isForm ? static_cast<FormData*>(data) : nullptr;
   }
 
   void Init();
@@ -161,7 +174,7 @@ LRESULT CALLBACK Win32Platform::State::AppProc(HWND hwnd, UINT msg, WPARAM wp, L
     if (it != state->timers.end()) {
       Listener* listener = it->second;
       state->self->Deliver([listener] { listener->TimerFired(); });
-      state->pixels.Flush();
+      state->FlushPixels();
     }
     return 0;
   }
@@ -180,7 +193,7 @@ LRESULT CALLBACK Win32Platform::State::FormProc(HWND hwnd, UINT msg, WPARAM wp, 
   LRESULT result = 0;
   State* state = form->platform->state_.get();
   form->platform->Deliver([&] { result = state->OnFormMessage(hwnd, *form, msg, wp, lp); });
-  state->pixels.Flush();
+  state->FlushPixels();
   return result;
 }
 
@@ -194,10 +207,11 @@ LRESULT Win32Platform::State::OnFormMessage(HWND hwnd, FormData& form, UINT msg,
       return 1;
     }
     case WM_SIZE: {
-      pixels.Flush();  // a batch holds pixels of one client size
+      form.snow.Flush(hwnd);  // a mask holds pixels of one client size
       RECT rc = {};
       ::GetClientRect(hwnd, &rc);
       form.client = {rc.right - rc.left, rc.bottom - rc.top};
+      form.snow.Resize(form.client.width, form.client.height);
       if (form.listener) form.listener->Resized(form.client);
       break;
     }
@@ -236,13 +250,18 @@ LRESULT Win32Platform::State::OnFormMessage(HWND hwnd, FormData& form, UINT msg,
       return 0;
     case WM_NCDESTROY: {
       ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      if (lastWindow == hwnd) lastWindow = nullptr, lastForm = nullptr;
       if (form.tooltip) ::DestroyWindow(form.tooltip);
       ::DeleteObject(form.background);
       ::DeleteObject(form.font);
       if (form.bigIcon) ::DestroyIcon(form.bigIcon);
       if (form.smallIcon) ::DestroyIcon(form.smallIcon);
-      delete &form;
+      form.background = nullptr;
+      form.font = nullptr;
+      form.tooltip = nullptr;
+      form.bigIcon = form.smallIcon = nullptr;
+      form.snow.Resize(0, 0);
+      for (WindowData* control : form.controls) control->hwnd = nullptr;
+      form.hwnd = nullptr;  // the data stays for its handle; the window is gone
       return ::DefWindowProcW(hwnd, msg, wp, lp);
     }
   }
@@ -298,7 +317,9 @@ void Win32Platform::Quit() {
 
 Handle Win32Platform::CreateForm(const FormDesc& desc, Listener* listener) {
   state_->Init();
-  auto* form = new FormData;
+  state_->windows.push_back(std::make_unique<FormData>());
+  auto* form = static_cast<FormData*>(state_->windows.back().get());
+  form->isForm = true;
   form->platform = this;
   form->listener = listener;
   form->background = ::CreateSolidBrush(SystemColor(desc.color));
@@ -312,12 +333,15 @@ Handle Win32Platform::CreateForm(const FormDesc& desc, Listener* listener) {
   if (!hwnd) {
     ::DeleteObject(form->background);
     ::DeleteObject(form->font);
-    delete form;
+    state_->windows.pop_back();
     throw std::runtime_error("cannot create a window");
   }
+  form->hwnd = hwnd;
+  state_->forms.push_back(form);
   RECT rc = {};
   ::GetClientRect(hwnd, &rc);
   form->client = {rc.right - rc.left, rc.bottom - rc.top};
+  form->snow.Resize(form->client.width, form->client.height);
   if (!desc.icon.empty()) {
     const std::wstring name = Widen(desc.icon);
     form->bigIcon = static_cast<HICON>(::LoadImageW(state_->instance, name.c_str(), IMAGE_ICON,
@@ -337,15 +361,14 @@ Handle Win32Platform::CreateForm(const FormDesc& desc, Listener* listener) {
     ::SendMessageW(form->tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, kTooltipShowMs);
     ::SendMessageW(form->tooltip, TTM_SETDELAYTIME, TTDT_AUTOPOP, kTooltipHideMs);
   }
-  return ToHandle(hwnd);
+  return ToHandle(form);
 }
 
 Handle Win32Platform::CreateControl(Handle formHandle, const ControlDesc& desc,
                                     Listener* listener) {
-  HWND parent = Wnd(formHandle);
-  state_->pixels.Flush();  // what was drawn shows before this changes the screen
-  FormData* form = State::Form(parent);
-  if (!form) throw std::logic_error("a control needs a form");
+  FormData* form = State::FormOf(formHandle);
+  if (!form || !form->hwnd) throw std::logic_error("a control needs a form");
+  HWND parent = form->hwnd;
 
   const wchar_t* cls = L"Button";
   DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
@@ -381,21 +404,25 @@ Handle Win32Platform::CreateControl(Handle formHandle, const ControlDesc& desc,
     tool.lpszText = hint.data();
     ::SendMessageW(form->tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
-  return ToHandle(hwnd);
+  state_->windows.push_back(std::make_unique<WindowData>());
+  state_->windows.back()->hwnd = hwnd;
+  form->controls.push_back(state_->windows.back().get());
+  return ToHandle(state_->windows.back().get());
 }
 
 void Win32Platform::DestroyWindow(Handle window) {
-  state_->pixels.Flush();  // what was drawn shows before this changes the screen
+  state_->FlushPixels();  // what was drawn shows before this changes the screen
   HWND hwnd = Wnd(window);
-  if (!::IsWindow(hwnd)) return;
+  if (!hwnd || !::IsWindow(hwnd)) return;
   // The library is destroying the object behind the window: tell it nothing more.
-  if (FormData* form = State::Form(hwnd)) form->listener = nullptr;
+  if (FormData* form = State::FormOf(window)) form->listener = nullptr;
   ::DestroyWindow(hwnd);
+  reinterpret_cast<WindowData*>(window)->hwnd = nullptr;
 }
 
 void Win32Platform::SetTabOrder(Handle formHandle, const std::vector<Handle>& controls) {
-  state_->pixels.Flush();  // what was drawn shows before this changes the screen
-  FormData* form = State::Form(Wnd(formHandle));
+  state_->FlushPixels();  // what was drawn shows before this changes the screen
+  FormData* form = State::FormOf(formHandle);
   if (!form) return;
   form->tabOrder.clear();
   HWND after = HWND_TOP;
@@ -407,7 +434,7 @@ void Win32Platform::SetTabOrder(Handle formHandle, const std::vector<Handle>& co
 }
 
 void Win32Platform::ShowForm(Handle form) {
-  state_->pixels.Flush();  // what was drawn shows before this changes the screen
+  state_->FlushPixels();  // what was drawn shows before this changes the screen
   // Honour a request to start maximized or minimized.
   STARTUPINFOW si = {};
   si.cb = sizeof(si);
@@ -436,18 +463,18 @@ std::string Win32Platform::GetText(Handle window) {
 }
 
 void Win32Platform::SetText(Handle window, const std::string& text) {
-  state_->pixels.Flush();  // what was drawn shows before this changes the screen
+  state_->FlushPixels();  // what was drawn shows before this changes the screen
   ::SetWindowTextW(Wnd(window), Widen(text).c_str());
 }
 
 void Win32Platform::SetVisible(Handle window, bool visible) {
-  state_->pixels.Flush();  // what was drawn shows before this changes the screen
+  state_->FlushPixels();  // what was drawn shows before this changes the screen
   ::ShowWindow(Wnd(window), visible ? SW_SHOW : SW_HIDE);
 }
 
 
 void Win32Platform::SetShowState(Handle form, ShowState state) {
-  state_->pixels.Flush();  // what was drawn shows before this changes the screen
+  state_->FlushPixels();  // what was drawn shows before this changes the screen
   static const int kCommands[] = {SW_RESTORE, SW_MINIMIZE, SW_MAXIMIZE};
   ::ShowWindow(Wnd(form), kCommands[static_cast<int>(state)]);
 }
@@ -459,31 +486,42 @@ ShowState Win32Platform::GetShowState(Handle form) {
 }
 
 Size Win32Platform::GetClientSize(Handle form) {
-  if (FormData* data = state_->Lookup(Wnd(form))) return data->client;
-  RECT rc = {};
-  ::GetClientRect(Wnd(form), &rc);
-  return {rc.right - rc.left, rc.bottom - rc.top};
+  if (FormData* data = State::FormOf(form)) return data->client;
+  return {};
 }
 
 void Win32Platform::SetPixel(Handle form, int x, int y, Color color) {
-  // Small enough to inline where the compiler sees the call: the snowfall
-  // sets millions of pixels a tick.
-  if (!state_->pixels.AddToMask(Wnd(form), x, y, color)) AddPixel(form, x, y, color);
-}
-
-void Win32Platform::AddPixel(Handle form, int x, int y, Color color) {
-  HWND hwnd = Wnd(form);
-  FormData* data = state_->Lookup(hwnd);
+  // White, the snow's colour, goes to the form's mask: inline and calling
+  // nothing, where the compiler sees the call, since the snowfall sets
+  // millions of pixels a tick. Any other colour is drawn at once.
+  FormData* data = State::FormOf(form);
   if (!data) return;
-  state_->pixels.Add(hwnd, data->client.width, data->client.height, x, y, color);
+  if (color == 0xFFFFFF) {
+    data->snow.Set(x, y);
+    return;
+  }
+  SetOtherPixel(form, x, y, color);
 }
 
-void Win32Platform::FlushPixels() { state_->pixels.Flush(); }
+void Win32Platform::SetOtherPixel(Handle form, int x, int y, Color color) {
+  state_->FlushPixels();  // the white ones before it, as they were set
+  HWND hwnd = Wnd(form);
+  HDC dc = hwnd ? ::GetDC(hwnd) : nullptr;
+  if (!dc) return;
+  ::SetPixel(dc, x, y, color);
+  ::ReleaseDC(hwnd, dc);
+}
 
-std::size_t Win32Platform::PixelScratchBytes() const { return state_->pixels.ScratchBytes(); }
+void Win32Platform::FlushPixels() { state_->FlushPixels(); }
+
+std::size_t Win32Platform::PixelScratchBytes() const {
+  std::size_t bytes = 0;
+  for (const FormData* form : state_->forms) bytes += form->snow.Bytes();
+  return bytes;
+}
 
 Color Win32Platform::GetPixel(Handle form, int x, int y) {
-  state_->pixels.Flush();
+  state_->FlushPixels();
   HWND hwnd = Wnd(form);
   HDC dc = ::GetDC(hwnd);
   if (!dc) return CLR_INVALID;
@@ -535,7 +573,7 @@ BOOL CALLBACK DisableOne(HWND hwnd, LPARAM lp) noexcept {
 int Win32Platform::ShowMessageBox(Handle owner, const std::string& text,
                                   const std::string& caption, unsigned flags) {
   state_->Init();
-  state_->pixels.Flush();  // what was drawn shows before the box
+  state_->FlushPixels();  // what was drawn shows before the box
   const std::wstring wtext = Widen(text), wcaption = Widen(caption);
   if (owner) return ::MessageBoxW(Wnd(owner), wtext.c_str(), wcaption.c_str(), flags);
 

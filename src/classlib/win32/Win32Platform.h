@@ -3,8 +3,8 @@
 // that owns the error box and the timers; forms with the system's sizeable
 // frame, filled with their colour on every repaint and clipping their
 // children; edits and push buttons with the form's font and tooltip hints;
-// Tab, Shift+Tab and Enter between the controls; an event's pixels drawn
-// together when it returns (Win32PixelBatch.h).
+// Tab, Shift+Tab and Enter between the controls; an event's white pixels
+// drawn together when it returns (Win32PixelMask.h).
 #pragma once
 
 #include <memory>
@@ -45,13 +45,13 @@ class Win32Platform : public Platform {
   // Puts the pixels drawn so far on the screen now. The message loop does it
   // after every event; the benchmark calls it to end a tick of its own.
   void FlushPixels();
-  // The memory the pixels drawn so far take until they are drawn.
+  // The memory the forms' pixel masks take.
   std::size_t PixelScratchBytes() const;
 
   struct State;  // everything the backend keeps, in one place
 
  private:
-  [[gnu::noinline]] void AddPixel(Handle form, int x, int y, Color color);
+  [[gnu::noinline]] void SetOtherPixel(Handle form, int x, int y, Color color);
 
   std::unique_ptr<State> state_;
 };
