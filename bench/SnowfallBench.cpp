@@ -246,7 +246,7 @@ int wmain(int argc, wchar_t** argv) {
   printf("\n%10s  %16s  %16s  %8s  %s\n", "dots", "per-pixel ns/dot", "canvas ns/dot", "ratio", "same pixels");
   bool allSame = true;
   for (long long count : counts) {
-    const int reps = count >= 10000000 ? 5 : count >= 10000 ? 7 : 15;
+    const int reps = count >= 10000000 ? 5 : count >= 10000 ? 7 : 51;
     std::vector<double> reference, canvas;
     bool same = true;
     for (int rep = 0; rep < reps; ++rep) {

@@ -38,10 +38,13 @@ class PixelMask {
     if (y >= bottom_) bottom_ = y + 1;
     // The first few are kept in order too: a small batch is drawn from them
     // without reading the whole mask.
-    if (count_ < static_cast<long>(kDirectLimit))
+    if (count_ < static_cast<long>(kDirectLimit)) {
       points_[static_cast<std::size_t>(count_)] = {static_cast<std::uint16_t>(x),
                                                    static_cast<std::uint16_t>(y)};
-    ++count_;
+      ++count_;
+    } else {
+      count_ = kDirectLimit + 1;  // more than the list holds, however many more
+    }
   }
 
   bool Empty() const { return count_ == 0; }
@@ -61,7 +64,7 @@ class PixelMask {
     std::uint16_t x, y;  // client coordinates fit in 16 bits
   };
   long top_ = LONG_MAX, bottom_ = 0;  // the rows that have pixels set: [top_, bottom_)
-  long count_ = 0;                    // pixels set, repeats included
+  long count_ = 0;                    // pixels set, repeats included, up to kDirectLimit + 1
   std::array<Dot, kDirectLimit> points_;
 };
 
