@@ -57,6 +57,7 @@ COLORREF SystemColor(Color color) {
 // It outlives the window (hwnd is null once the window is gone), so that a
 // late call on a closed form's handle reaches no other window.
 struct WindowData {
+  virtual ~WindowData() = default;  // a form's data is deleted through this type
   HWND hwnd = nullptr;
   bool isForm = false;
 };
