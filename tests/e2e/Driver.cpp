@@ -94,6 +94,15 @@ const Control kControls[] = {
     {"Edit3", L"Edit", 8, 56, 145, 21, L""},
 };
 
+// The control of the stored layout that covers client pixel (x, y), or -1.
+int ControlAt(int x, int y) {
+  for (int i = 0; i < 5; ++i) {
+    const Control& k = kControls[i];
+    if (x >= k.left && x < k.left + k.width && y >= k.top && y < k.top + k.height) return i;
+  }
+  return -1;
+}
+
 // The running program: its process and its main window.
 class Velmora {
  public:
@@ -321,12 +330,8 @@ void SetupState() {
   Capture c = CaptureClient(v.main);
   size_t nonBlack = 0;
   for (int y = 0; y < c.height; ++y)
-    for (int x = 0; x < c.width; ++x) {
-      bool onControl = false;
-      for (const Control& k : kControls)
-        onControl |= x >= k.left && x < k.left + k.width && y >= k.top && y < k.top + k.height;
-      if (!onControl && c.At(x, y) != 0) ++nonBlack;
-    }
+    for (int x = 0; x < c.width; ++x)
+      if (ControlAt(x, y) < 0 && c.At(x, y) != 0) ++nonBlack;
   CHECK_EQ((long long)nonBlack, 0LL, "pixels of the client area that are not black");
   CHECK(c.width > 0 && c.height > 0, "client area captured");
 
@@ -542,11 +547,7 @@ void ManyDotsAreClippedOutOfTheControls() {
   size_t changed[5] = {}, outside = 0, whiteOutside = 0;
   for (int y = 0; y < after.height; ++y)
     for (int x = 0; x < after.width; ++x) {
-      int on = -1;
-      for (int i = 0; i < 5; ++i) {
-        const Control& k = kControls[i];
-        if (x >= k.left && x < k.left + k.width && y >= k.top && y < k.top + k.height) on = i;
-      }
+      const int on = ControlAt(x, y);
       if (on >= 0) {
         changed[on] += after.At(x, y) != before.At(x, y);
       } else {
