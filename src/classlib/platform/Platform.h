@@ -1,18 +1,42 @@
 // The seam between the class library and the system it runs on. The library
-// calls nothing but this interface; each backend (win32/, headless/) implements
-// it once. Handles are opaque: only the backend knows what stands behind them.
+// calls nothing but this interface; each backend (win32/, fltk/, headless/)
+// implements it once and maps these values to its system's own. Handles are
+// opaque: only the backend knows what stands behind them.
 #pragma once
 
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace ui {
 
-using Handle = std::uintptr_t;  // a window or control; 0 is none
-using Color = std::uint32_t;    // 0x00BBGGRR
+using Handle = std::uintptr_t;  // a form or control; 0 is none
+using Rgb = std::uint32_t;      // 0x00BBGGRR
+
+// Colours the desktop's theme decides.
+enum class SystemColor { WindowText, Window, ButtonFace, ButtonText };
+
+// A colour as a form or font asks for it: a fixed one or one of the theme's.
+struct ColorSpec {
+  bool isSystem = false;
+  SystemColor system = SystemColor::WindowText;
+  Rgb rgb = 0;
+  bool operator==(const ColorSpec&) const = default;
+};
+
+enum class Charset { Default, Ansi, Cyrillic };
+
+struct FontSpec {
+  std::string name;
+  int height = 0;  // pixels; negative: the height of the characters alone
+  Charset charset = Charset::Default;
+  ColorSpec color;
+};
+
+// Icons the program carries with it.
+enum class Icon { None, Program };
 
 enum class ControlKind { Edit, Button, HelpButton };
 enum class ShowState { Normal, Minimized, Maximized };
@@ -20,40 +44,48 @@ enum class ShowState { Normal, Minimized, Maximized };
 struct Size {
   int width = 0;
   int height = 0;
+  bool operator==(const Size&) const = default;
 };
 
-struct FontDesc {
-  std::string name;
-  int height = 0;  // negative: character height in pixels, as the system takes it
-  int charset = 0;
-  Color color = 0;
-};
-
-struct FormDesc {
+struct FormSpec {
   std::string caption;
   int left = 0, top = 0, width = 0, height = 0;  // outer size
-  Color color = 0;
-  FontDesc font;
-  std::string icon;  // name of an icon resource; empty for none
+  ColorSpec color;
+  FontSpec font;
+  Icon icon = Icon::None;
 };
 
-struct ControlDesc {
+struct ControlSpec {
   ControlKind kind = ControlKind::Edit;
   int left = 0, top = 0, width = 0, height = 0;
   std::string text;
-  std::string hint;
-  bool showHint = false;
+  std::string hint;  // shown as a tooltip when not empty
   bool wordWrap = false;
 };
 
-// What the system tells a window, control or timer. The library implements it;
-// the backend calls it on the GUI thread, one event at a time.
+// Modal boxes: which buttons, which icon, and which button closed it.
+enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class BoxIcon { None, Error, Question, Warning, Information };
+enum class BoxResult { Ok, Cancel, Yes, No };
+struct BoxStyle {
+  BoxButtons buttons = BoxButtons::Ok;
+  BoxIcon icon = BoxIcon::None;
+  bool operator==(const BoxStyle&) const = default;
+};
+
+// The desktop's sounds.
+enum class Sound { Alert, Error, Question, Warning, Information };
+
+// What the system tells a form, control or timer. The library implements it;
+// the backend calls it on the GUI thread, one event at a time, through Deliver.
 class Listener {
  public:
   virtual void Clicked() {}
   virtual void TimerFired() {}
   virtual void Closed() {}  // the user closed a form; its window is gone
   virtual void Resized(Size client) { (void)client; }  // a form's client area has a new size
+  virtual void Activated() {}    // a form became the active window
+  virtual void Deactivated() {}  // a form stopped being the active window
 
  protected:
   ~Listener() = default;
@@ -68,42 +100,53 @@ class Platform {
 
   // Application
   virtual void SetApplicationTitle(const std::string& title) = 0;
-  virtual void RunMessageLoop() = 0;  // until Quit; returns at once where nothing waits for events
+  virtual void RunEventLoop() = 0;  // until Quit; returns at once where nothing waits for events
   virtual void Quit() = 0;
+  // How the program was asked to show its first window.
+  virtual ShowState LaunchShowState() = 0;
 
-  // Windows and controls
-  virtual Handle CreateForm(const FormDesc& desc, Listener* listener) = 0;
-  virtual Handle CreateControl(Handle form, const ControlDesc& desc, Listener* listener) = 0;
-  virtual void DestroyWindow(Handle window) = 0;
-  // The controls in the order that Tab walks; the first takes the focus when
-  // the form is first activated.
-  virtual void SetTabOrder(Handle form, const std::vector<Handle>& controls) = 0;
-  virtual void ShowForm(Handle form) = 0;  // first show; honours how the program was launched
+  // Forms and controls
+  virtual Handle CreateForm(const FormSpec& spec, Listener* listener) = 0;
+  virtual Handle CreateControl(Handle form, const ControlSpec& spec, Listener* listener) = 0;
+  virtual void Destroy(Handle window) = 0;
+  // The order in which Tab walks a form's controls.
+  virtual void SetTabOrder(Handle form, const Handle* controls, std::size_t count) = 0;
+  virtual void ShowForm(Handle form, ShowState state) = 0;  // the first show
   virtual std::string GetText(Handle window) = 0;
   virtual void SetText(Handle window, const std::string& text) = 0;
   virtual void SetVisible(Handle window, bool visible) = 0;
+  virtual void SetEnabled(Handle window, bool enabled) = 0;
   virtual void SetShowState(Handle form, ShowState state) = 0;
   virtual ShowState GetShowState(Handle form) = 0;
-  virtual Size GetClientSize(Handle form) = 0;
+  virtual Size GetClientSize(Handle form) = 0;  // asks the system; forms keep it themselves
 
-  // Drawing straight on a form's client area, outside of painting
-  virtual void SetPixel(Handle form, int x, int y, Color color) = 0;
-  virtual Color GetPixel(Handle form, int x, int y) = 0;
+  // Keyboard focus and activation
+  virtual Handle GetFocus() = 0;              // the focused control or form of ours, or 0
+  virtual void SetFocus(Handle window) = 0;   // a control, or the form itself for none
+  virtual Handle ActiveForm() = 0;            // 0 when none of ours is active
+  virtual void Activate(Handle form) = 0;
 
-  // Timers: ticks arrive as listener->TimerFired() from the message loop.
+  // Drawing straight on a form's client area, outside of painting. Pixels may
+  // be held back and put on the screen together when the event returns, but
+  // always in the order they were set and before anything else changes the screen.
+  virtual void SetPixel(Handle form, int x, int y, Rgb color) = 0;
+  virtual Rgb GetPixel(Handle form, int x, int y) = 0;
+  virtual Rgb SystemColorValue(SystemColor color) = 0;
+
+  // Timers: ticks arrive as listener->TimerFired() from the event loop.
   // StartTimer replaces any timer of the same listener; false when the system has none left.
   virtual bool StartTimer(Listener* listener, std::uint32_t milliseconds) = 0;
   virtual void StopTimer(Listener* listener) = 0;
 
-  // Modal boxes. owner 0 means the application itself: the box is owned by
-  // the application, and every other window of the program is disabled while it is open.
-  virtual int ShowMessageBox(Handle owner, const std::string& text, const std::string& caption,
-                             unsigned flags) = 0;
-  virtual void Beep(unsigned type) = 0;
+  // A modal box owned by a form, or by the application itself when owner is
+  // 0; it waits until the user closes it while timers keep ticking.
+  virtual BoxResult RunModalBox(Handle owner, const std::string& text, const std::string& caption,
+                                BoxStyle style) = 0;
+  virtual void PlaySound(Sound sound) = 0;
 
   // Clocks for seeding the random generator
-  virtual bool QueryPerformanceCounter(std::uint64_t& value) = 0;
-  virtual std::uint32_t GetTickCount() = 0;
+  virtual bool ReadPreciseCounter(std::uint64_t& value) = 0;  // false where there is none
+  virtual std::uint32_t MillisecondsSinceBoot() = 0;
 
   void SetExceptionHandler(ExceptionHandler handler) { exceptionHandler_ = std::move(handler); }
 
@@ -130,5 +173,8 @@ class Platform {
 
   ExceptionHandler exceptionHandler_;
 };
+
+// The platform this build runs the program on; each backend defines it once.
+std::unique_ptr<Platform> CreatePlatform();
 
 }  // namespace ui

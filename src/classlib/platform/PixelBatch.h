@@ -1,0 +1,87 @@
+// PixelBatch: pixels of one colour that a backend holds back during an event
+// and puts on the screen together when the event returns. One bit a client
+// pixel, plus the first few pixels as a list, so that a small batch is drawn
+// without reading the whole mask. Setting a pixel is inline and calls
+// nothing, so a loop that sets millions of them stays tight. For backends.
+#pragma once
+
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+namespace ui {
+
+class PixelBatch {
+ public:
+  // Batches with more pixels set than this are drawn from the mask.
+  static constexpr std::size_t kListLimit = 4096;
+
+  struct Point {
+    std::uint16_t x, y;  // client coordinates fit in 16 bits
+  };
+
+  // A new client size; the batch must be empty (drawn) before.
+  void Resize(int width, int height);
+
+  void Set(int x, int y) {
+    // What lies outside the client area would be clipped away anyway.
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_) ||
+        static_cast<unsigned>(y) >= static_cast<unsigned>(height_))
+      return;
+    // 16-bit words holding pixels left to right from the top bit of the first
+    // byte (the order of 1-bit bitmaps); words, not bytes, so that the
+    // compiler knows a mask store changes nothing else it holds.
+    bits_[static_cast<std::size_t>(y) * stride_ + (static_cast<unsigned>(x) >> 4)] |=
+        static_cast<std::uint16_t>(1u << ((x & 15) ^ 7));
+    if (y < top_) top_ = y;
+    if (y >= bottom_) bottom_ = y + 1;
+    if (count_ < static_cast<long>(kListLimit)) {
+      points_[static_cast<std::size_t>(count_)] = {static_cast<std::uint16_t>(x),
+                                                   static_cast<std::uint16_t>(y)};
+      ++count_;
+    } else {
+      count_ = kListLimit + 1;  // more than the list holds, however many more
+    }
+  }
+
+  bool Empty() const { return count_ == 0; }
+  // The colour every pixel of the batch is drawn in; change it only while empty.
+  std::uint32_t Color() const { return color_; }
+  void SetColor(std::uint32_t color) { color_ = color; }
+
+  // True when the list holds every pixel set (repeats included).
+  bool Listed() const { return count_ <= static_cast<long>(kListLimit); }
+  const Point* ListBegin() const { return points_.data(); }
+  const Point* ListEnd() const { return points_.data() + (Listed() ? count_ : 0); }
+
+  // The mask: rows [Top(), Bottom()) hold pixels; a row is Stride() words.
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  long Top() const { return top_; }
+  long Bottom() const { return bottom_; }
+  std::size_t Stride() const { return stride_; }
+  const std::uint16_t* Row(long y) const { return bits_.data() + static_cast<std::size_t>(y) * stride_; }
+  bool PixelAt(int x, int y) const {
+    return (Row(y)[static_cast<unsigned>(x) >> 4] >> ((x & 15) ^ 7)) & 1u;
+  }
+
+  // Forgets every pixel, once they are drawn: nothing of them is kept.
+  void Clear();
+  std::size_t Bytes() const { return bits_.capacity() * sizeof(std::uint16_t) + sizeof(points_); }
+
+ private:
+  using Word = std::uint16_t;
+  std::vector<Word> bits_;  // rows top-down
+  std::size_t stride_ = 0;  // words a row
+  int width_ = 0, height_ = 0;
+  // Types chosen so that no store here can change what else the caller's loop
+  // holds: 16-bit words for the pixels, long for the counts, where a program's
+  // variables (a random seed among them) are int and unsigned.
+  long top_ = LONG_MAX, bottom_ = 0;  // the rows that have pixels set
+  long count_ = 0;                    // pixels set, repeats included, up to kListLimit + 1
+  std::uint32_t color_ = 0xFFFFFF;
+  std::array<Point, kListLimit> points_;
+};
+
+}  // namespace ui
