@@ -3,6 +3,14 @@
 # (NAME.exe.debug, found again through the exe's .gnu_debuglink section).
 # Use: velmora_reproducible(TARGET), after the target and its libraries exist.
 
+# Source paths become relative to the source folder (./src/Unit1.cpp), and
+# the compiler's working folder, the build folder, becomes that folder too
+# (.), so that a debugger run from the sources finds every file. GCC tries
+# the last map first: the build folder's wins when it lies inside the sources.
+set(_velmora_prefix_maps
+  -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
+  -fdebug-prefix-map=${CMAKE_BINARY_DIR}=.)
+
 # The compile options go to the target and to every library target it links,
 # since their objects (and, with LTO, their code) end up in the one exe.
 function(_velmora_reproducible_compile target)
@@ -11,10 +19,7 @@ function(_velmora_reproducible_compile target)
     return()
   endif()
   set_property(TARGET ${target} PROPERTY _VELMORA_REPRODUCIBLE ON)
-  # The build folder first: it may lie inside the source folder.
-  target_compile_options(${target} PRIVATE -g -Werror=date-time
-    -ffile-prefix-map=${CMAKE_BINARY_DIR}=build
-    -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)
+  target_compile_options(${target} PRIVATE -g -Werror=date-time ${_velmora_prefix_maps})
   get_property(libs TARGET ${target} PROPERTY LINK_LIBRARIES)
   foreach(lib IN LISTS libs)
     if(TARGET ${lib})
@@ -30,9 +35,7 @@ function(velmora_reproducible target)
   _velmora_reproducible_compile(${target})
   # No link time stamp (the PE header's TimeDateStamp, and the checksum made
   # from it). The prefix maps again for the link-time compile of LTO.
-  target_link_options(${target} PRIVATE -g -Wl,--no-insert-timestamp
-    -ffile-prefix-map=${CMAKE_BINARY_DIR}=build
-    -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)
+  target_link_options(${target} PRIVATE -g -Wl,--no-insert-timestamp ${_velmora_prefix_maps})
   # The debug sections go to their own file; the exe keeps a link to it
   # holding its name and CRC. Both steps run from the exe's folder so that
   # the link names the file alone, never a path. objcopy writes a PE file
