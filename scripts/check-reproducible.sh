@@ -34,7 +34,12 @@ where() {
       return
     fi
   done < <(i686-w64-mingw32-objdump -h "$1")
-  echo "headers or padding"
+  # The two header fields a build can change: the link time and the checksum.
+  local pe
+  pe=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  if (( $2 >= pe + 8 && $2 < pe + 12 )); then echo "PE header: time stamp"
+  elif (( $2 >= pe + 88 && $2 < pe + 92 )); then echo "PE header: checksum"
+  else echo "headers or padding"; fi
 }
 
 status=0
