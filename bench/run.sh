@@ -20,7 +20,7 @@ status=$?
 # people run velmora.exe and Wine on this machine at the same time, so only
 # this prefix's processes count.
 in_prefix() { tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; }
-# The processes of this prefix whose program (argv[0]) is NAME.exe.
+# The processes of this prefix whose program (argv[0]) is NAME.
 prefix_pids() {
   local p
   for p in $(pgrep -f -- "$1"); do

@@ -26,9 +26,10 @@ fi
 
 # Offset -> the section (or header) of a PE file it lies in, from objdump's table.
 where() {
-  local idx name size vma lma start rest
-  while read -r idx name size vma lma start rest; do
-    [[ $idx =~ ^[0-9]+$ ]] && (( 16#$start > 0 )) || continue  # no bytes in the file
+  local idx name size start _
+  while read -r idx name size _ _ start _; do
+    [[ $idx =~ ^[0-9]+$ ]] || continue
+    (( 16#$start > 0 )) || continue  # a section with no bytes in the file
     if (( $2 >= 16#$start && $2 < 16#$start + 16#$size )); then
       echo "$name"
       return

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run velmora.exe: a private Wine prefix under the
 # build folder, and (from xvfb.sh) start_xvfb and stop_xvfb for a virtual display.
 # Every wait is bounded; failures say what went wrong and return non-zero.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that need a virtual X display: start_xvfb brings up
 # an Xvfb on a display number Xvfb picks itself (-displayfd), so that runs
 # side by side on one machine never share or race for a display, and
@@ -17,7 +18,7 @@ start_xvfb() {
   # once it accepts connections.
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fdfile" >"$log" 2>&1 &
   XVFB_PID=$!
-  local n= i
+  local n='' i
   for ((i = 0; i < wait_s * 10; i++)); do
     if IFS= read -r n <"$fdfile" && [[ $n =~ ^[0-9]+$ ]]; then
       rm -f "$fdfile"
