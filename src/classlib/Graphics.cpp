@@ -21,6 +21,5 @@ ui::FontSpec FontSpecOf(const TFont& font) {
 }
 
 TColor TCanvas::ThemeColor(TColor color) const {
-  const ui::ColorSpec spec = ColorSpecOf(color);
-  return platform_.SystemColorValue(spec.system);
+  return platform_.SystemColorValue(ColorSpecOf(color).system);
 }

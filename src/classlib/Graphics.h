@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Exceptions.h"
+#include "platform/PixelBatch.h"
 #include "platform/Platform.h"
 
 // 0x00BBGGRR, or a colour of the desktop's theme: the top byte 0x80 and the
@@ -65,11 +66,14 @@ class TCanvasPixels {
 };
 
 // Draws straight on a window: nothing of what it draws is kept, so a repaint
-// by the system brings back the window's own colour.
+// by the system brings back the window's own colour. A run of pixels of one
+// colour goes straight into the batch the platform holds back for the window,
+// inline and calling nothing, since a tick may set millions of them; a pixel
+// of another colour goes through the platform, which draws the batch first.
 class TCanvas {
  public:
   TCanvas(ui::Platform& platform, ui::Handle window)
-      : Pixels(*this), platform_(platform), window_(window) {}
+      : Pixels(*this), platform_(platform), window_(window), batch_(platform.PixelBatchOf(window)) {}
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
 
@@ -77,6 +81,10 @@ class TCanvas {
 
   TColor GetPixel(int x, int y) const { return platform_.GetPixel(window_, x, y); }
   void SetPixel(int x, int y, TColor color) {
+    if (batch_ && batch_->HasColor(color)) {
+      batch_->Set(x, y);
+      return;
+    }
     if (color & clSystemColor) color = ThemeColor(color);
     platform_.SetPixel(window_, x, y, color);
   }
@@ -86,6 +94,7 @@ class TCanvas {
 
   ui::Platform& platform_;
   ui::Handle window_;
+  ui::PixelBatch* batch_;
 };
 
 inline TCanvasPixels::Pixel::operator TColor() const { return canvas_.GetPixel(x_, y_); }

@@ -134,6 +134,7 @@ class HeadlessPlatform : public Platform {
   Handle ActiveForm() override { return active_; }
   void Activate(Handle form) override;
   void SetPixel(Handle form, int x, int y, Rgb color) override;
+  PixelBatch* PixelBatchOf(Handle) override { return nullptr; }  // every write is recorded
   Rgb GetPixel(Handle form, int x, int y) override;
   Rgb SystemColorValue(SystemColor color) override;
   bool StartTimer(Listener* listener, std::uint32_t milliseconds) override;

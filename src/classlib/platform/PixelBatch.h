@@ -47,8 +47,9 @@ class PixelBatch {
 
   bool Empty() const { return count_ == 0; }
   // The colour every pixel of the batch is drawn in; change it only while empty.
-  std::uint32_t Color() const { return color_; }
+  std::uint32_t Color() const { return static_cast<std::uint32_t>(color_); }
   void SetColor(std::uint32_t color) { color_ = color; }
+  bool HasColor(std::uint64_t color) const { return color_ == color; }
 
   // True when the list holds every pixel set (repeats included).
   bool Listed() const { return count_ <= static_cast<long>(kListLimit); }
@@ -80,7 +81,9 @@ class PixelBatch {
   // variables (a random seed among them) are int and unsigned.
   long top_ = LONG_MAX, bottom_ = 0;  // the rows that have pixels set
   long count_ = 0;                    // pixels set, repeats included, up to kListLimit + 1
-  std::uint32_t color_ = 0xFFFFFF;
+  // Wider than a colour so that no store of the caller's (its unsigned seed
+  // among them) can change it: the compiler then checks it once a loop.
+  std::uint64_t color_ = 0xFFFFFF;
   std::array<Point, kListLimit> points_;
 };
 

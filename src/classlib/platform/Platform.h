@@ -12,6 +12,8 @@
 
 namespace ui {
 
+class PixelBatch;
+
 using Handle = std::uintptr_t;  // a form or control; 0 is none
 using Rgb = std::uint32_t;      // 0x00BBGGRR
 
@@ -136,6 +138,10 @@ class Platform {
   // be held back and put on the screen together when the event returns, but
   // always in the order they were set and before anything else changes the screen.
   virtual void SetPixel(Handle form, int x, int y, Rgb color) = 0;
+  // Where a backend holds a form's pixels back: a pixel of the batch's colour
+  // may be set in it directly, any other goes through SetPixel. Null where
+  // every pixel goes through SetPixel.
+  virtual PixelBatch* PixelBatchOf(Handle form) = 0;
   virtual Rgb GetPixel(Handle form, int x, int y) = 0;
   virtual Rgb SystemColorValue(SystemColor color) = 0;
 

@@ -39,6 +39,7 @@ class Win32Platform final : public Platform {
   Handle ActiveForm() override;
   void Activate(Handle form) override;
   void SetPixel(Handle form, int x, int y, Rgb color) override;
+  PixelBatch* PixelBatchOf(Handle form) override;
   Rgb GetPixel(Handle form, int x, int y) override;
   Rgb SystemColorValue(SystemColor color) override;
   bool StartTimer(Listener* listener, std::uint32_t milliseconds) override;
@@ -58,8 +59,6 @@ class Win32Platform final : public Platform {
   struct State;  // everything the backend keeps, in one place (Win32Internal.h)
 
  private:
-  [[gnu::noinline]] void SetPixelOfAnotherColor(Handle form, int x, int y, Rgb color);
-
   std::unique_ptr<State> state_;
 };
 
