@@ -34,6 +34,10 @@ size_t RedPixelsOfIcon(HWND icon) {
   return n;
 }
 
+Tally FaceOfBoxIn(const Capture& picture, HWND box) {
+  return TallyOf(picture, ClientScreenRectOf(box), {}, GetSysColor(COLOR_BTNFACE));
+}
+
 void CloseBoxWithOk(const Box& b) {
   if (b.buttons.size() == 1) PostMessageW(b.buttons[0], BM_CLICK, 0, 0);
   WaitFor([&] { return !IsWindow(b.hwnd); }, kWait);

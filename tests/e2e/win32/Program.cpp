@@ -128,6 +128,16 @@ Velmora::~Velmora() {
   CloseHandle(pi_.hProcess);
 }
 
+std::vector<RECT> Velmora::ControlScreenRects() const {
+  std::vector<RECT> out;
+  for (HWND c : controls) {
+    RECT r;
+    GetWindowRect(c, &r);
+    out.push_back(r);
+  }
+  return out;
+}
+
 HWND Velmora::Focus() const {
   GUITHREADINFO gti = {};
   gti.cbSize = sizeof(gti);

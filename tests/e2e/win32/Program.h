@@ -59,6 +59,7 @@ class Velmora {
   HANDLE Process() const { return pi_.hProcess; }
   bool Running() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
 
+  std::vector<RECT> ControlScreenRects() const;  // where the five controls are on the screen
   HWND Focus() const;  // the focus of the program's GUI thread
   void Type(const std::wstring& e1, const std::wstring& e2, const std::wstring& e3);
   // Posted, so that a box the click opens does not block the driver.

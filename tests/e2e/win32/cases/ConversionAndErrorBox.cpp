@@ -66,12 +66,30 @@ void FailedStartShowsTheErrorBox() {
         "the box is owned by the application's hidden window, not the form");
   CHECK(!IsWindowEnabled(v.main), "the main window is disabled while the box is open");
 
-  // The snowfall tick runs at its stored 100 ms while the box waits.
+  // The snowfall tick runs at its stored 100 ms while the box waits; the
+  // pictures show the box at its place and the small window's black area
+  // (left and right of its controls) taking the dots.
+  std::vector<RECT> notSnow = v.ControlScreenRects();
+  notSnow.push_back(ScreenRectOf(b.hwnd));
   const size_t before = CaptureClient(v.main).Count(0xFFFFFF);
+  const Capture opened = Screenshot("error-box");
   Sleep(1000);
   const size_t after = CaptureClient(v.main).Count(0xFFFFFF);
   CHECK(after > before + 200, "dots keep falling while the box is open: " + Show((long long)before) + " then " + Show((long long)after));
-  Screenshot("error-box");
+  const Capture snowed = Screenshot("error-box-with-snow");
+  size_t whiteInPicture[2] = {};
+  for (const Capture* pic : {&opened, &snowed}) {
+    const std::string what = pic == &opened ? "the error-box picture" : "the error-box-with-snow picture";
+    const Tally face = FaceOfBoxIn(*pic, b.hwnd);
+    CHECK(face.pixels > 0 && face.color * 10 > face.pixels * 6,
+          what + " shows the box: " + PartOf(face.color, face.pixels) + " pixels of the face colour");
+    const Tally area = TallyOf(*pic, ClientScreenRectOf(v.main), notSnow);
+    CHECK(area.pixels > 5000 && area.Other() == 0,
+          what + " shows the black client area with white dots: " + PartOf(area.Other(), area.pixels) + " pixels neither");
+    whiteInPicture[pic == &snowed] = area.white;
+  }
+  CHECK(whiteInPicture[1] > whiteInPicture[0] + 200, "dots fell between the two pictures: " +
+        Show((long long)whiteInPicture[0]) + " then " + Show((long long)whiteInPicture[1]) + " white pixels");
 
   CloseBoxWithOk(b);
   CHECK(WaitFor([&] { return IsWindowEnabled(v.main) != FALSE; }, kWait), "the main window is enabled again");

@@ -2,6 +2,7 @@
 // hidden, the snow building up, repaints clearing it, many dots clipped.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ void ShowStartsAndSnowBuildsUp() {
   Velmora v;
   v.Type(L"50", L"200", L"1000");
   v.Click(v.Button1());
+  const DWORD started = GetTickCount();
   if (!CHECK(v.WaitMaximized(), "maximized")) return;
   v.Sync();
   for (size_t i = 0; i < v.controls.size(); ++i)
@@ -39,7 +41,25 @@ void ShowStartsAndSnowBuildsUp() {
   CHECK(a > 0, "dots after 300 ms");
   CHECK(b > a + 1000, "dots build up: " + Show((long long)a) + " then " + Show((long long)b));
   CHECK_EQ((long long)(second.pixels.size() - second.Count(0) - b), 0LL, "pixels neither black nor white");
-  Screenshot("show");
+
+  // The pictures: the maximized window's client area black with white dots,
+  // at least as many as the driver saw, and more after five seconds.
+  const RECT client = ClientScreenRectOf(v.main);
+  const LONG clientPixels = (client.right - client.left) * (client.bottom - client.top);
+  const Capture shown = Screenshot("show");
+  Sleep(std::max(0L, 5000L - (LONG)(GetTickCount() - started)));
+  const Capture later = Screenshot("show-after-5s");
+  size_t whiteInPicture[2] = {};
+  for (const Capture* pic : {&shown, &later}) {
+    const std::string what = pic == &shown ? "the show picture" : "the show-after-5s picture";
+    const Tally t = TallyOf(*pic, client);
+    CHECK(clientPixels > 500000 && (LONG)t.pixels == clientPixels && t.Other() == 0 && t.white >= b,
+          what + " shows the maximized client area (" + Show((long long)t.pixels) + " pixels) black with " +
+              Show((long long)t.white) + " white dots, " + Show((long long)t.Other()) + " pixels neither");
+    whiteInPicture[pic == &later] = t.white;
+  }
+  CHECK(whiteInPicture[1] > whiteInPicture[0] + 5000, "the snow built up between the pictures: " +
+        Show((long long)whiteInPicture[0]) + " then " + Show((long long)whiteInPicture[1]) + " white pixels");
 
   // A minimize and restore repaints the whole client area black.
   PostMessageW(v.main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -103,7 +123,15 @@ void ManyDotsAreClippedOutOfTheControls() {
     CHECK_EQ((long long)changed[i], 0LL, std::string("pixels of ") + kControls[i].name + " the snow changed");
   CHECK(whiteOutside * 10 > outside * 8, "the snow covers the black area: " + Show((long long)whiteOutside) +
                                              " of " + Show((long long)outside) + " pixels white");
-  Screenshot("many-dots");
+  std::vector<RECT> notSnow = v.ControlScreenRects();
+  notSnow.push_back(ScreenRectOf(b.hwnd));
+  const Capture pic = Screenshot("many-dots");
+  const Tally area = TallyOf(pic, ClientScreenRectOf(v.main), notSnow);
+  CHECK(area.pixels > 5000 && area.white * 10 > area.pixels * 8,
+        "the many-dots picture shows the black area white with snow: " + PartOf(area.white, area.pixels));
+  const Tally face = FaceOfBoxIn(pic, b.hwnd);
+  CHECK(face.pixels > 0 && face.color * 10 > face.pixels * 6,
+        "the many-dots picture shows the box: " + PartOf(face.color, face.pixels) + " pixels of the face colour");
   CloseBoxWithOk(b);
 }
 
