@@ -34,8 +34,8 @@ size_t RedPixelsOfIcon(HWND icon) {
   return n;
 }
 
-Tally FaceOfBoxIn(const Capture& picture, HWND box) {
-  return TallyOf(picture, ClientScreenRectOf(box), {}, GetSysColor(COLOR_BTNFACE));
+Tally FaceOfBoxIn(const Capture& picture, const RECT& boxClient) {
+  return TallyOf(picture, boxClient, {}, GetSysColor(COLOR_BTNFACE));
 }
 
 void CloseBoxWithOk(const Box& b) {

@@ -21,9 +21,9 @@ struct Box {
 Box ReadBox(HWND hwnd);  // an empty Box for a null hwnd
 // Red pixels in the box's icon on the screen: the stop sign of an error box is red.
 size_t RedPixelsOfIcon(HWND icon);
-// The box's client area in a picture, counted against the face colour that
-// a box's background has.
-Tally FaceOfBoxIn(const Capture& picture, HWND box);
+// The client area of a box (in screen coordinates) in a picture, counted
+// against the face colour that a box's background has.
+Tally FaceOfBoxIn(const Capture& picture, const RECT& boxClient);
 // Presses the box's one button and waits (bounded) for the box to go.
 void CloseBoxWithOk(const Box& b);
 

@@ -69,6 +69,7 @@ void FailedStartShowsTheErrorBox() {
   // The snowfall tick runs at its stored 100 ms while the box waits; the
   // pictures show the box at its place and the small window's black area
   // (left and right of its controls) taking the dots.
+  const RECT client = ClientScreenRectOf(v.main), boxClient = ClientScreenRectOf(b.hwnd);
   std::vector<RECT> notSnow = v.ControlScreenRects();
   notSnow.push_back(ScreenRectOf(b.hwnd));
   const size_t before = CaptureClient(v.main).Count(0xFFFFFF);
@@ -80,10 +81,10 @@ void FailedStartShowsTheErrorBox() {
   size_t whiteInPicture[2] = {};
   for (const Capture* pic : {&opened, &snowed}) {
     const std::string what = pic == &opened ? "the error-box picture" : "the error-box-with-snow picture";
-    const Tally face = FaceOfBoxIn(*pic, b.hwnd);
+    const Tally face = FaceOfBoxIn(*pic, boxClient);
     CHECK(face.pixels > 0 && face.color * 10 > face.pixels * 6,
           what + " shows the box: " + PartOf(face.color, face.pixels) + " pixels of the face colour");
-    const Tally area = TallyOf(*pic, ClientScreenRectOf(v.main), notSnow);
+    const Tally area = TallyOf(*pic, client, notSnow);
     CHECK(area.pixels > 5000 && area.Other() == 0,
           what + " shows the black client area with white dots: " + PartOf(area.Other(), area.pixels) + " pixels neither");
     whiteInPicture[pic == &snowed] = area.white;

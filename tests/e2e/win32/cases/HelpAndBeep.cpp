@@ -33,13 +33,14 @@ void HelpBox() {
   CHECK_EQ((int)b.buttons.size(), 1, "buttons");
   if (b.buttons.size() == 1) CHECK_EQ(TextOf(b.buttons[0]), std::wstring(L"OK"), "button text");
   CHECK(!IsWindowEnabled(v.main), "the main window waits while the box is open");
-  const Capture pic = Screenshot("help-box");
-  const Tally face = FaceOfBoxIn(pic, b.hwnd);
-  CHECK(face.pixels > 0 && face.color * 10 > face.pixels * 6,
-        "the help-box picture shows the box: " + PartOf(face.color, face.pixels) + " pixels of the face colour");
+  const RECT client = ClientScreenRectOf(v.main), boxClient = ClientScreenRectOf(b.hwnd);
   std::vector<RECT> notForm = v.ControlScreenRects();
   notForm.push_back(ScreenRectOf(b.hwnd));
-  const Tally area = TallyOf(pic, ClientScreenRectOf(v.main), notForm);
+  const Capture pic = Screenshot("help-box");
+  const Tally face = FaceOfBoxIn(pic, boxClient);
+  CHECK(face.pixels > 0 && face.color * 10 > face.pixels * 6,
+        "the help-box picture shows the box: " + PartOf(face.color, face.pixels) + " pixels of the face colour");
+  const Tally area = TallyOf(pic, client, notForm);
   CHECK(area.pixels > 5000 && area.black == area.pixels,
         "the help-box picture shows the small window's black client area: " + PartOf(area.black, area.pixels));
   CloseBoxWithOk(b);

@@ -55,11 +55,12 @@ void SetupState() {
   CHECK_EQ(v.Focus(), v.Button1(), "first focus");
 
   // The picture: the black client area round the five controls, at the window's place.
+  const RECT client = ClientScreenRectOf(v.main);
+  const std::vector<RECT> controls = v.ControlScreenRects();
   const Capture pic = Screenshot("setup");
-  const Tally area = TallyOf(pic, ClientScreenRectOf(v.main), v.ControlScreenRects());
+  const Tally area = TallyOf(pic, client, controls);
   CHECK(area.pixels > 5000 && area.black == area.pixels,
         "the setup picture shows the black client area: " + PartOf(area.black, area.pixels) + " pixels black");
-  const std::vector<RECT> controls = v.ControlScreenRects();
   for (size_t i = 0; i < 5; ++i) {
     const Tally t = TallyOf(pic, controls[i]);
     CHECK(t.pixels > 0 && t.black * 5 < t.pixels,
@@ -123,8 +124,9 @@ void HintOnAnEntry() {
   if (!CHECK(tip != nullptr, "a hint shows when the mouse rests on Edit2")) return;
   CHECK_EQ(TextOf(tip), std::wstring(L"Количество точек"), "hint text");
   CHECK(shown >= 350 && shown <= 1200, "the hint showed after " + Show((long long)shown) + " ms");
+  const RECT tipRect = ScreenRectOf(tip);
   const Capture pic = Screenshot("hint");
-  const Tally face = TallyOf(pic, ScreenRectOf(tip), {}, GetSysColor(COLOR_INFOBK));
+  const Tally face = TallyOf(pic, tipRect, {}, GetSysColor(COLOR_INFOBK));
   CHECK(face.pixels > 0 && face.color * 2 > face.pixels,
         "the hint picture shows the hint: " + PartOf(face.color, face.pixels) + " pixels of the hint's colour");
   WaitFor([&] { return !IsWindowVisible(tip); }, 5000);

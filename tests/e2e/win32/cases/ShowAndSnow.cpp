@@ -123,13 +123,14 @@ void ManyDotsAreClippedOutOfTheControls() {
     CHECK_EQ((long long)changed[i], 0LL, std::string("pixels of ") + kControls[i].name + " the snow changed");
   CHECK(whiteOutside * 10 > outside * 8, "the snow covers the black area: " + Show((long long)whiteOutside) +
                                              " of " + Show((long long)outside) + " pixels white");
+  const RECT client = ClientScreenRectOf(v.main), boxClient = ClientScreenRectOf(b.hwnd);
   std::vector<RECT> notSnow = v.ControlScreenRects();
   notSnow.push_back(ScreenRectOf(b.hwnd));
   const Capture pic = Screenshot("many-dots");
-  const Tally area = TallyOf(pic, ClientScreenRectOf(v.main), notSnow);
+  const Tally area = TallyOf(pic, client, notSnow);
   CHECK(area.pixels > 5000 && area.white * 10 > area.pixels * 8,
         "the many-dots picture shows the black area white with snow: " + PartOf(area.white, area.pixels));
-  const Tally face = FaceOfBoxIn(pic, b.hwnd);
+  const Tally face = FaceOfBoxIn(pic, boxClient);
   CHECK(face.pixels > 0 && face.color * 10 > face.pixels * 6,
         "the many-dots picture shows the box: " + PartOf(face.color, face.pixels) + " pixels of the face colour");
   CloseBoxWithOk(b);
