@@ -11,5 +11,6 @@ std::vector<Case> SetupAndKeyboardCases();
 std::vector<Case> ConversionAndErrorBoxCases();
 std::vector<Case> ShowAndSnowCases();
 std::vector<Case> HelpAndBeepCases();
+std::vector<Case> FocusAndNoticesCases();
 
 }  // namespace e2e

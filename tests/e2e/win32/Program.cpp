@@ -145,6 +145,13 @@ HWND Velmora::Focus() const {
   return gti.hwndFocus;
 }
 
+std::string Velmora::NameOf(HWND h) const {
+  for (size_t i = 0; i < controls.size(); ++i)
+    if (controls[i] == h) return kControls[i].name;
+  if (h == main) return "the form";
+  return h ? Show(h) : "no window";
+}
+
 void Velmora::Type(const std::wstring& e1, const std::wstring& e2, const std::wstring& e3) {
   SetTextOf(Edit1(), e1);
   SetTextOf(Edit2(), e2);

@@ -61,6 +61,7 @@ class Velmora {
 
   std::vector<RECT> ControlScreenRects() const;  // where the five controls are on the screen
   HWND Focus() const;  // the focus of the program's GUI thread
+  std::string NameOf(HWND h) const;  // "Edit2", "the form", "no window" or the handle
   void Type(const std::wstring& e1, const std::wstring& e2, const std::wstring& e3);
   // Posted, so that a box the click opens does not block the driver.
   void Click(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }

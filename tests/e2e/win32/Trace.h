@@ -1,5 +1,6 @@
 // Wine's debug trace of the program under test, which run.sh collects in one
-// file: the calls to MessageBeep the relay trace logs.
+// file: the calls to MessageBeep the relay trace logs, and whatever else a
+// process's debug channels said.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +16,10 @@ struct BeepLog {
   std::vector<std::string> args;
 };
 BeepLog ReadBeeps(DWORD pid);
+
+// The lines process pid wrote (its debug channels need +pid), without their
+// time stamp and process and thread numbers.
+std::vector<std::string> TraceLinesOf(DWORD pid);
 
 double MedianGap(const std::vector<double>& times);
 

@@ -136,6 +136,53 @@ void ManyDotsAreClippedOutOfTheControls() {
   CloseBoxWithOk(b);
 }
 
+// A start that failed on Edit3 leaves the snowfall running on the small
+// window; the start that then succeeds maximizes it, and the maximize
+// repaints the whole client area black, the old dots with it.
+void TheMaximizeOfASuccessfulStartClearsTheOldDots() {
+  Velmora v;
+  v.Type(L"100", L"5000", L"bad");
+  v.Click(v.Button1());
+  Box b = ReadBox(v.WaitForBox(L"Velmora 1.0"));
+  if (!CHECK(b.hwnd != nullptr, "the first start fails on Edit3")) return;
+  Sleep(1000);
+  const size_t small = CaptureClient(v.main).Count(0xFFFFFF);
+  CHECK(small > 3000, "dots on the small window: " + Show((long long)small) + " white pixels");
+  CloseBoxWithOk(b);
+  SetTextOf(v.Edit2(), L"0");  // no new dots from here on
+  SetTextOf(v.Edit3(), L"1000");
+  v.Click(v.Button1());
+  if (!CHECK(v.WaitMaximized(), "the second start maximizes the window")) return;
+  v.Sync();
+  size_t white = 0;
+  WaitFor([&] { return (white = CaptureClient(v.main).Count(0xFFFFFF)) == 0; }, 1000);
+  CHECK_EQ((long long)white, 0LL, "white pixels on the maximized window");
+}
+
+// Restoring the maximized show to its normal size repaints its whole
+// (smaller) client area black. One tick every 2 s, so that the capture falls
+// between the tick that drew and the next.
+void AResizeRepaintsTheWholeClientArea() {
+  Velmora v;
+  v.Type(L"2000", L"100000", L"0");
+  v.Click(v.Button1());
+  if (!CHECK(v.WaitMaximized(), "maximized")) return;
+  size_t white = 0;
+  if (!CHECK(WaitFor([&] { return (white = CaptureClient(v.main).Count(0xFFFFFF)) > 0; }, 5000),
+             "the first tick draws")) return;
+  const DWORD ticked = GetTickCount();
+  PostMessageW(v.main, WM_SYSCOMMAND, SC_RESTORE, 0);
+  if (!CHECK(WaitFor([&] { return !IsZoomed(v.main) && !IsIconic(v.main); }, 1000), "restored to normal size")) return;
+  v.Sync();
+  WaitFor([&] { return (white = CaptureClient(v.main).Count(0xFFFFFF)) == 0; }, 500);
+  const DWORD after = GetTickCount() - ticked;
+  RECT rc;
+  GetClientRect(v.main, &rc);
+  CHECK(rc.right < 300 && rc.bottom < 300, "the normal size: client area " + Show((long long)rc.right) + " x " +
+                                               Show((long long)rc.bottom));
+  CHECK(after < 1800, "captured " + Show((long long)after) + " ms after the tick, before the next");
+  CHECK_EQ((long long)white, 0LL, "white pixels right after the resize");
+}
 
 }  // namespace
 
@@ -144,6 +191,8 @@ std::vector<Case> ShowAndSnowCases() {
       {"show: controls hidden, maximized, snow builds up, repaint clears, close ends", ShowStartsAndSnowBuildsUp},
       {"show with a count of 0 draws nothing", ZeroDotsDrawNothing},
       {"many dots a tick: the black area fills, the controls stay untouched", ManyDotsAreClippedOutOfTheControls},
+      {"maximize of a successful start after a failed one: the old dots are gone", TheMaximizeOfASuccessfulStartClearsTheOldDots},
+      {"resize: restoring the maximized show to its normal size repaints it all black", AResizeRepaintsTheWholeClientArea},
   };
 }
 
