@@ -48,15 +48,17 @@ bool TabTo(Velmora& v, HWND target) {
 // back when awayBefore (as a user who looks elsewhere before starting), the
 // start pressed as automation tools press a button, leaving the focus where
 // it is; then the activation away and back during the show.
-bool StartWithTheFocusOn(Velmora& v, HWND on, bool awayBefore) {
+bool StartWithTheFocusOn(Velmora& v, DriverWindow& other, HWND on, bool awayBefore) {
   v.Type(L"50", L"10", L"1000");
   if (!CHECK(TabTo(v, on), "Tab brings the focus to " + v.NameOf(on) + "; it is on " + v.NameOf(v.Focus())))
     return false;
-  DriverWindow other;
   const auto awayAndBack = [&](const std::string& when) {
     CHECK(other.Activate(), when + ": the driver's window takes the activation");
     CHECK(ActivateWindow(v.main), when + ": the program's window is active again");
     v.Sync();
+    // The activation handled before any key; polled, so that the driver's
+    // window answers whatever the activation sends it meanwhile.
+    WaitFor([&] { return WaitForInputIdle(v.Process(), 0) == 0; }, 1000);
   };
   if (awayBefore) {
     awayAndBack("before the start");
@@ -74,9 +76,12 @@ void TheFocusLeavesTheHiddenEntry() {
     const std::string what = awayBefore ? "activated again before the start and during the show"
                                         : "activated again during the show";
     Velmora v;
-    if (!StartWithTheFocusOn(v, v.Edit2(), awayBefore)) continue;
+    DriverWindow other;
+    if (!StartWithTheFocusOn(v, other, v.Edit2(), awayBefore)) continue;
     PressKey('A');
-    v.Sync();
+    // A real key reaches the program after anything sent to it now: give
+    // the A half a second to change the text, as it would on a hidden entry.
+    WaitFor([&] { return TextOf(v.Edit2()) != L"10"; }, 500);
     const HWND focus = v.Focus();
     CHECK(focus == v.main || focus == nullptr,
           what + ": the focus is on " + v.NameOf(focus) + ", expected the form or none");
@@ -95,7 +100,8 @@ void KeysOnTheHiddenHelpButtonOpenNoBox() {
   } kKeys[] = {{VK_RETURN, "Enter"}, {VK_SPACE, "Space"}};
   for (const auto& key : kKeys) {
     Velmora v;
-    if (!StartWithTheFocusOn(v, v.BitBtn1(), true)) continue;
+    DriverWindow other;
+    if (!StartWithTheFocusOn(v, other, v.BitBtn1(), true)) continue;
     const HWND focus = v.Focus();
     PressKey(key.vk);
     v.Sync();
