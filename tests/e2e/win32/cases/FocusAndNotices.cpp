@@ -4,7 +4,6 @@
 // that name no button of the form.
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -104,7 +103,6 @@ void KeysOnTheHiddenHelpButtonOpenNoBox() {
     if (!StartWithTheFocusOn(v, other, v.BitBtn1(), true)) continue;
     const HWND focus = v.Focus();
     PressKey(key.vk);
-    v.Sync();
     CHECK(FindTopLevel(v.Pid(), L"#32770", kHelpCaption, 1000) == nullptr,
           std::string(key.name) + " during the show opened the help box (the focus was on " + v.NameOf(focus) + ")");
   }
@@ -112,6 +110,7 @@ void KeysOnTheHiddenHelpButtonOpenNoBox() {
 
 // WM_COMMAND with BN_CLICKED naming a window that is not a button of the form.
 void ForgedClickNoticesDoNothing() {
+  if (!CHECK(!g_paths.trace.empty(), "the harness gives a trace file")) return;
   const struct {
     const char* what;
     bool driverWindow;  // else the main window itself
@@ -141,8 +140,10 @@ void ForgedClickNoticesDoNothing() {
     }
     // Wine's heap checks and exception reports for the program: an access
     // fault in a window procedure is logged (and under Wine survived) there.
+    const std::vector<std::string> lines = TraceLinesOf(pid);
+    CHECK(!lines.empty(), what + ": the trace holds the program's lines");
     std::vector<std::string> bad;
-    for (const std::string& line : TraceLinesOf(pid))
+    for (const std::string& line : lines)
       for (const char* kind : {"err:heap:", "warn:heap:", "err:seh:", "warn:seh:"})
         if (line.compare(0, strlen(kind), kind) == 0) bad.push_back(line);
     std::string first;
