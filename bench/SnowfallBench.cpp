@@ -15,6 +15,8 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include "Capture.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -61,28 +63,6 @@ void Clear(HWND hwnd) {
   FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   ReleaseDC(hwnd, dc);
   Pump();
-}
-
-std::vector<DWORD> CaptureClient(HWND hwnd) {
-  RECT rc;
-  GetClientRect(hwnd, &rc);
-  const int w = rc.right, h = rc.bottom;
-  std::vector<DWORD> pixels(static_cast<size_t>(w) * h);
-  HDC dc = GetDC(hwnd);
-  HDC mem = CreateCompatibleDC(dc);
-  BITMAPINFO bi = {};
-  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, w, h, dc, 0, 0, SRCCOPY);
-  GdiFlush();
-  memcpy(pixels.data(), bits, pixels.size() * 4);
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(hwnd, dc);
-  return pixels;
 }
 
 // The per-pixel way, kept as the reference: what a canvas that calls the
@@ -253,10 +233,10 @@ int wmain(int argc, wchar_t** argv) {
       const std::uint32_t seed = 0x5EED0000u + static_cast<std::uint32_t>(rep);
       Clear(hwnd);
       reference.push_back(PerPixelTick(hwnd, seed, count));
-      const std::vector<DWORD> expected = rep == 0 ? CaptureClient(hwnd) : std::vector<DWORD>();
+      const e2e::Capture expected = rep == 0 ? e2e::CaptureOwnClient(hwnd) : e2e::Capture();
       Clear(hwnd);
       canvas.push_back(CanvasTick(form, platform, seed, count));
-      if (rep == 0) same = CaptureClient(hwnd) == expected;
+      if (rep == 0) same = e2e::CaptureOwnClient(hwnd) == expected;
     }
     allSame = allSame && same;
     const double r = Median(reference) / count * 1e9, c = Median(canvas) / count * 1e9;

@@ -31,6 +31,12 @@ timeout 120 wine "$VELMORA_BUILD/win32/tests/e2e/velmora_resources.exe" "$(winpa
 timeout 300 wine explorer /desktop=velmora-e2e,1024x768 \
   "$VELMORA_BUILD/win32/tests/e2e/velmora_e2e.exe" "$(winpath "$exe")" "$shots" ${1:+"$1"} 2>>"$trace"
 rc=$?
+# The driver's pictures are PPM files, which it can read back itself.
+for ppm in "$shots"/*.ppm; do
+  [ -e "$ppm" ] || continue
+  timeout 60 convert "$ppm" "${ppm%.ppm}.png" && rm -f "$ppm" || echo "FAIL $(basename "$ppm") could not be turned into a PNG"
+done
+rm -f "$shots"/*.part
 [ $rc -eq 124 ] && echo "FAIL the end-to-end driver did not finish in 300 s"
 [ $rc -ne 0 ] && status=1
 [ -n "${1:-}" ] || ls "$shots"/*.png >/dev/null 2>&1 || echo "FAIL no screenshot was taken"

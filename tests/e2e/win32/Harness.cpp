@@ -52,7 +52,10 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
   for (;;) {
     if (condition()) return true;
     if (GetTickCount() - start >= timeoutMs) return condition();
-    Sleep(20);
+    // The driver's own windows, when it has some, answer while it waits.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   }
 }
 

@@ -37,7 +37,8 @@ struct Case {
 // after the other; prints PASS or FAIL per case; returns the failures.
 int RunCases(const std::vector<Case>& cases, const std::wstring& filter);
 
-// Waits up to timeoutMs for condition, polling; true when it held.
+// Waits up to timeoutMs for condition, polling and handling the messages of
+// the calling thread's windows; true when it held.
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs);
 
 }  // namespace e2e
