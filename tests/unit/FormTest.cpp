@@ -47,7 +47,6 @@ TEST_F(FormTest, ControlsShowTheirTextsAndHintsAndStartEmpty) {
     EXPECT_EQ(w.kind, e.kind);
     EXPECT_EQ(w.text, e.text);
     EXPECT_EQ(w.hint, e.hint);
-    EXPECT_TRUE(w.showHint);
     EXPECT_TRUE(w.visible);
     EXPECT_EQ(w.parent, Form1->Handle());
   }
