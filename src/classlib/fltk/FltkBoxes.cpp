@@ -159,6 +159,7 @@ void Answer(Fl_Widget* button, void* data) {
 
 BoxResult FltkPlatform::RunModalBox(Handle owner, const std::string& text,
                                     const std::string& caption, BoxStyle style) {
+  Open();
   FlushPixels();  // what was drawn shows before the box
   HideHint();
   const std::string shown = WithLineBreaks(text);
@@ -203,6 +204,10 @@ BoxResult FltkPlatform::RunModalBox(Handle owner, const std::string& text,
     x = ownerWindow->x() + (ownerWindow->w() - w) / 2;
     y = ownerWindow->y() + (ownerWindow->h() - h) / 2;
   }
+  // The box becomes the active window: the form that was active learns it
+  // now, while its focused control is still the focus (FLTK moves the focus
+  // into the box as it shows).
+  if (active_) FormUnfocused(*active_);
   box.position(std::clamp(x, sx, std::max(sx, sx + sw - w)), std::clamp(y, sy, std::max(sy, sy + sh - h)));
   box.show();
 
@@ -233,6 +238,7 @@ BoxResult FltkPlatform::RunModalBox(Handle owner, const std::string& text,
 
 void FltkPlatform::PlaySound(Sound sound) {
   (void)sound;  // X has one alert
+  Open();
   XBell(fl_display, 0);
   XFlush(fl_display);
 }

@@ -282,7 +282,7 @@ bool FltkPlatform::Tab(FltkForm& form, bool back) {
     // An entry reached by Tab has its whole text selected.
     if (node->kind == FltkNode::Kind::Edit) {
       auto* edit = static_cast<Fl_Input_*>(widget);
-      edit->insert_position(edit->size(), 0);
+      edit->position(edit->size(), 0);
     }
     return true;
   }

@@ -137,6 +137,9 @@ class FltkPlatform final : public Platform {
   void HideHint();
   void Clicked(FltkNode& control);
 
+  // Opens the display the first time something needs it.
+  void Open();
+
   // Atoms and the window manager (FltkWindows.cpp).
   Atom AtomNamed(const char* name);
   bool HasWindowManager();
@@ -171,6 +174,7 @@ class FltkPlatform final : public Platform {
   std::vector<FltkForm*> forms_;
   std::map<const Fl_Widget*, FltkNode*> byWidget_;
   FltkForm* active_ = nullptr;
+  bool open_ = false;
   bool quitting_ = false;
   std::unique_ptr<Hints, HintsDeleter> hints_;
   std::unique_ptr<Timers, TimersDeleter> timers_;

@@ -4,6 +4,7 @@
 // library expects. Also the show states, texts, visibility and the atoms.
 #include "FltkPlatform.h"
 
+#include <FL/Fl_Input_.H>
 #include <FL/Fl_RGB_Image.H>
 
 #include <unistd.h>
@@ -173,26 +174,28 @@ int ToFlFontSize(int height) {
   return FL_NORMAL_SIZE;
 }
 
-FltkPlatform::FltkPlatform() {
-  fl_open_display();  // FLTK ends the program with a message when there is no display
-  if (!g_platform) {
-    g_platform = this;
-    Fl::event_dispatch(FilterEvent);
-  }
-  Fl::visual(FL_RGB);
-}
+FltkPlatform::FltkPlatform() = default;
 
 FltkPlatform::~FltkPlatform() {
-  for (FltkForm* form : forms_)
-    if (form->widget) {
-      Fl_Window* window = form->window();
-      ForgetWidgets(*form);
-      delete window;
-    }
+  // The windows still there go with the process: FLTK's own objects may be
+  // gone already when the application object is destroyed at exit.
   if (g_platform == this) {
     Fl::event_dispatch(nullptr);
     g_platform = nullptr;
   }
+}
+
+void FltkPlatform::Open() {
+  // Not at construction: the application object is made before the
+  // program's entry, when FLTK may not have set itself up yet.
+  if (open_) return;
+  fl_open_display();  // FLTK ends the program with a message when there is no display
+  Fl::visual(FL_RGB);
+  if (!g_platform) {
+    g_platform = this;
+    Fl::event_dispatch(FilterEvent);
+  }
+  open_ = true;
 }
 
 void FltkPlatform::SetApplicationTitle(const std::string& title) { title_ = title; }
@@ -214,6 +217,7 @@ FltkNode* FltkPlatform::NodeOfWidget(const Fl_Widget* widget) const {
 }
 
 Handle FltkPlatform::CreateForm(const FormSpec& spec, Listener* listener) {
+  Open();
   auto node = std::make_unique<FltkForm>();
   FltkForm* form = node.get();
   form->kind = FltkNode::Kind::Form;
