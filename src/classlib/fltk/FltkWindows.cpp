@@ -45,8 +45,8 @@ class FormWindow : public Fl_Window {
   }
 
   int handle(int event) override {
-    // Keys the focused control left alone: Tab walks the stored order, the
-    // arrows walk nothing, and Escape does not close the window.
+    // Keys the focused control left alone: Tab walks the stored order, Enter
+    // and the arrows walk nothing, and Escape does not close the window.
     if (event == FL_KEYBOARD || event == FL_SHORTCUT) {
       switch (Fl::event_key()) {
         case FL_Tab:
@@ -54,6 +54,9 @@ class FormWindow : public Fl_Window {
           platform_.Tab(form_, Fl::event_state(FL_SHIFT) != 0);
           return 1;
         case FL_Escape:
+          return 1;
+        case FL_Enter:
+        case FL_KP_Enter:  // pressed a button already if one had the focus
           return 1;
         case FL_Left:
         case FL_Right:
