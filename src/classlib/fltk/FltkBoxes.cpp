@@ -207,6 +207,7 @@ BoxResult FltkPlatform::RunModalBox(Handle owner, const std::string& text,
   // The box becomes the active window: the form that was active learns it
   // now, while its focused control is still the focus (FLTK moves the focus
   // into the box as it shows).
+  FltkForm* wasActive = active_;
   if (active_) FormUnfocused(*active_);
   box.position(std::clamp(x, sx, std::max(sx, sx + sw - w)), std::clamp(y, sy, std::max(sy, sy + sh - h)));
   box.show();
@@ -233,6 +234,10 @@ BoxResult FltkPlatform::RunModalBox(Handle owner, const std::string& text,
 
   while (box.shown() && !quitting_) Fl::wait(1e20);
   if (box.shown()) box.hide();
+  // A window manager gives the focus back to the window that had it; with
+  // none, the backend does.
+  if (!quitting_ && wasActive && wasActive->widget && !HasWindowManager())
+    Activate(reinterpret_cast<Handle>(wasActive));
   return box.result;
 }
 
