@@ -1,6 +1,6 @@
 // FltkPlatform: the controls and the keyboard. Edits and push buttons with
-// the form's font, the help button's question-mark glyph, Tab and Shift+Tab
-// in the stored order, Enter and Space on the focused button, and the hints:
+// the form's font, the help button's question-mark glyph, the focus, Tab and
+// Shift+Tab in the stored order, Enter and Space on the focused button, and the hints:
 // shown when the pointer has rested on a control for 500 ms, gone 2500 ms later.
 #include "FltkPlatform.h"
 
@@ -325,6 +325,22 @@ void FltkPlatform::HideHint() {
   if (!hints_) return;
   hints_->Hide();
   hints_->done = true;
+}
+
+Handle FltkPlatform::GetFocus() {
+  if (!active_) return 0;
+  FltkNode* node = NodeOfWidget(Fl::focus());
+  return node ? reinterpret_cast<Handle>(node) : 0;
+}
+
+void FltkPlatform::SetFocus(Handle handle) {
+  FltkNode* node = Node(handle);
+  if (!node || !node->widget) return;
+  if (node->kind == FltkNode::Kind::Form) {
+    Fl::focus(node->widget);  // the form itself: none of its controls
+    return;
+  }
+  if (!node->widget->take_focus()) Fl::focus(node->widget);
 }
 
 }  // namespace ui

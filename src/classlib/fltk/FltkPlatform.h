@@ -167,6 +167,7 @@ class FltkPlatform final : public Platform {
  private:
   [[gnu::noinline]] void SetOtherPixel(FltkForm& form, int x, int y, Rgb color);
   void ForgetWidgets(FltkForm& form);
+  void NameProcess(Fl_Window& window);
   void ApplyShowState(FltkForm& form, ShowState state);
 
   std::string title_;
