@@ -6,22 +6,14 @@
 #include "Exceptions.h"
 #include "platform/Platform.h"
 
-// Buttons, in the low four bits of a box's type
-constexpr unsigned kBoxOk = 0x0;
-constexpr unsigned kBoxOkCancel = 0x1;
-constexpr unsigned kBoxYesNoCancel = 0x3;
-constexpr unsigned kBoxYesNo = 0x4;
-// The icon, in the next four bits
-constexpr unsigned kBoxIconError = 0x10;
-constexpr unsigned kBoxIconQuestion = 0x20;
-constexpr unsigned kBoxIconWarning = 0x30;
-constexpr unsigned kBoxIconInformation = 0x40;
+// The buttons, in the low four bits of a box's type; the icon, in the next four
+enum : unsigned {
+  kBoxOk = 0x0, kBoxOkCancel = 0x1, kBoxYesNoCancel = 0x3, kBoxYesNo = 0x4,
+  kBoxIconError = 0x10, kBoxIconQuestion = 0x20, kBoxIconWarning = 0x30, kBoxIconInformation = 0x40
+};
 
 // The buttons that closed a box
-constexpr int kBoxResultOk = 1;
-constexpr int kBoxResultCancel = 2;
-constexpr int kBoxResultYes = 6;
-constexpr int kBoxResultNo = 7;
+enum : int { kBoxResultOk = 1, kBoxResultCancel = 2, kBoxResultYes = 6, kBoxResultNo = 7 };
 
 // A type this library cannot show raises Exception.
 ui::BoxStyle BoxStyleOf(unsigned type);

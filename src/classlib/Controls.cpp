@@ -5,10 +5,7 @@
 #include "LoadContext.h"
 
 void TControl::Load(const ComponentLayout& layout, const LoadContext& context) {
-  left_ = layout.Left;
-  top_ = layout.Top;
-  width_ = layout.Width;
-  height_ = layout.Height;
+  bounds_ = BoundsOf(layout);
   text_ = layout.Caption;
   hint_ = layout.Hint;
   showHint_ = layout.ShowHint;
@@ -18,10 +15,7 @@ void TControl::Load(const ComponentLayout& layout, const LoadContext& context) {
 
   ui::ControlSpec spec;
   spec.kind = WindowKind();
-  spec.left = left_;
-  spec.top = top_;
-  spec.width = width_;
-  spec.height = height_;
+  spec.bounds = bounds_;
   spec.text = text_;
   // A control that takes its parent's setting shows no hint: forms show none.
   if (!parentShowHint_ && showHint_) spec.hint = hint_;
@@ -37,25 +31,16 @@ void TControl::SetControlText(const String& text) {
   if (handle_) Platform().SetText(handle_, text);
 }
 
-void TControl::SetVisible(bool visible) {
-  if (visible == visible_) return;
-  visible_ = visible;
-  if (!handle_) return;
-  if (!visible) LoseFocus();
-  Platform().SetVisible(handle_, visible);
-}
+void TControl::SetVisible(bool visible) { SetState(visible_, visible, &ui::Platform::SetVisible); }
+void TControl::SetEnabled(bool enabled) { SetState(enabled_, enabled, &ui::Platform::SetEnabled); }
 
-void TControl::SetEnabled(bool enabled) {
-  if (enabled == enabled_) return;
-  enabled_ = enabled;
+void TControl::SetState(bool& field, bool value, void (ui::Platform::*apply)(ui::Handle, bool)) {
+  if (value == field) return;
+  field = value;
   if (!handle_) return;
-  if (!enabled) LoseFocus();
-  Platform().SetEnabled(handle_, enabled);
-}
-
-void TControl::LoseFocus() {
   // The form takes the focus itself, so that no key goes anywhere.
-  if (Platform().GetFocus() == handle_) Platform().SetFocus(parent_);
+  if (!value && Platform().GetFocus() == handle_) Platform().SetFocus(parent_);
+  (Platform().*apply)(handle_, value);
 }
 
 void TButton::LoadOwn(const ComponentLayout& layout, const LoadContext& context) {

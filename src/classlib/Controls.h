@@ -12,10 +12,10 @@ struct LoadContext;
 
 class TControl : public TComponent, public ui::Listener {
   // Accessors come first: the properties below name them.
-  int GetLeft() const { return left_; }
-  int GetTop() const { return top_; }
-  int GetWidth() const { return width_; }
-  int GetHeight() const { return height_; }
+  int GetLeft() const { return bounds_.left; }
+  int GetTop() const { return bounds_.top; }
+  int GetWidth() const { return bounds_.width; }
+  int GetHeight() const { return bounds_.height; }
   String GetHint() const { return hint_; }
   bool GetShowHint() const { return showHint_; }
   bool GetParentShowHint() const { return parentShowHint_; }
@@ -58,9 +58,11 @@ class TControl : public TComponent, public ui::Listener {
   virtual bool WordWrapped() const { return false; }
 
  private:
-  void LoseFocus();
+  // Visible or Enabled: the platform is told, and a control that turns
+  // hidden or disabled gives up the focus first.
+  void SetState(bool& field, bool value, void (ui::Platform::*apply)(ui::Handle, bool));
 
-  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  ui::Rect bounds_;
   String hint_;
   String text_;  // until the window exists
   bool showHint_ = false, parentShowHint_ = true;

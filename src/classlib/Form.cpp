@@ -15,19 +15,13 @@ TForm::~TForm() {
 void TForm::LoadLayout(const FormLayout& layout, const PublishedInterface& published) {
   ui::Platform& platform = Platform();
   Name = layout.Name;
-  left_ = layout.Left;
-  top_ = layout.Top;
-  width_ = layout.Width;
-  height_ = layout.Height;
+  bounds_ = BoundsOf(layout);
   color_ = layout.Color;
   font_ = TFont{layout.Font.Name, layout.Font.Height, layout.Font.Charset, layout.Font.Color};
 
   ui::FormSpec spec;
   spec.caption = layout.Caption;
-  spec.left = left_;
-  spec.top = top_;
-  spec.width = width_;
-  spec.height = height_;
+  spec.bounds = bounds_;
   spec.color = ColorSpecOf(color_);
   spec.font = FontSpecOf(font_);
   spec.icon = layout.Icon;

@@ -23,10 +23,10 @@ class TForm : public TComponent, public ui::Listener {
   void SetCaption(String caption);
   TColor GetColor() const { return color_; }
   TFont GetFont() const { return font_; }
-  int GetLeft() const { return left_; }
-  int GetTop() const { return top_; }
-  int GetWidth() const { return width_; }
-  int GetHeight() const { return height_; }
+  int GetLeft() const { return bounds_.left; }
+  int GetTop() const { return bounds_.top; }
+  int GetWidth() const { return bounds_.width; }
+  int GetHeight() const { return bounds_.height; }
   int GetClientWidth() const { return client_.width; }
   int GetClientHeight() const { return client_.height; }
   TWindowState GetWindowState() const;
@@ -79,7 +79,7 @@ class TForm : public TComponent, public ui::Listener {
 
   TColor color_ = clBlack;
   TFont font_;
-  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  ui::Rect bounds_;
   ui::Handle handle_ = 0;
   ui::Size client_;
   std::unique_ptr<TCanvas> canvas_;

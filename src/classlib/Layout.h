@@ -32,6 +32,12 @@ struct ComponentLayout {
   const char* OnTimer = nullptr;
 };
 
+// Where a stored component or form stands, as the platform takes it.
+template <typename Stored>
+ui::Rect BoundsOf(const Stored& stored) {
+  return {stored.Left, stored.Top, stored.Width, stored.Height};
+}
+
 struct FontLayout {
   const char* Name = "";
   int Height = 0;

@@ -122,8 +122,8 @@ TEST_F(SnowfallTest, DotsOnAControlStillShowingAreNotPaintedOverIt) {
   Start("1000", "20000", "bad");  // fails: the small window keeps its controls
   Tick();
   const auto& edit = Info(Form1->Edit1);
-  for (int y = edit.top; y < edit.top + edit.height; ++y)
-    for (int x = edit.left; x < edit.left + edit.width; ++x)
+  for (int y = edit.bounds.top; y < edit.bounds.top + edit.bounds.height; ++y)
+    for (int x = edit.bounds.left; x < edit.bounds.left + edit.bounds.width; ++x)
       ASSERT_NE(hp->GetPixel(Form1->Handle(), x, y), clWhite) << x << "," << y;
   EXPECT_GT(White(), 0u);
 }

@@ -19,41 +19,37 @@ const HeadlessPlatform::Window& HeadlessPlatform::Get(Handle window) const {
 
 const HeadlessPlatform::Window& HeadlessPlatform::Info(Handle window) const { return Get(window); }
 
+HeadlessPlatform::Window& HeadlessPlatform::NewWindow(const std::string& text, Rect bounds,
+                                                     Listener* listener) {
+  windows_.emplace_back();
+  Window& w = windows_.back();
+  w.text = text;
+  w.bounds = bounds;
+  w.listener = listener;
+  return w;
+}
+
 std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<HeadlessPlatform>(); }
 
 Handle HeadlessPlatform::CreateForm(const FormSpec& spec, Listener* listener) {
   if (failForms_) throw std::runtime_error("cannot create a window");
-  Window w;
+  Window& w = NewWindow(spec.caption, spec.bounds, listener);
   w.isForm = true;
-  w.text = spec.caption;
   w.icon = spec.icon;
-  w.left = spec.left;
-  w.top = spec.top;
-  w.width = spec.width;
-  w.height = spec.height;
   w.color = spec.color;
   w.font = spec.font;
-  w.listener = listener;
-  windows_.push_back(w);
   Resize(windows_.back());
   return windows_.size();
 }
 
 Handle HeadlessPlatform::CreateControl(Handle form, const ControlSpec& spec, Listener* listener) {
   if (!Get(form).isForm) throw std::logic_error("headless: a control needs a form");
-  Window w;
+  Window& w = NewWindow(spec.text, spec.bounds, listener);
   w.parent = form;
   w.kind = spec.kind;
-  w.text = spec.text;
   w.hint = spec.hint;
   w.wordWrap = spec.wordWrap;
-  w.left = spec.left;
-  w.top = spec.top;
-  w.width = spec.width;
-  w.height = spec.height;
   w.visible = true;
-  w.listener = listener;
-  windows_.push_back(w);
   return windows_.size();
 }
 
@@ -142,8 +138,8 @@ void HeadlessPlatform::Resize(Window& form) {
     case ShowState::Minimized: form.client = {0, 0}; break;
     case ShowState::Maximized: form.client = {kWorkArea.width, kWorkArea.height - kCaption}; break;
     case ShowState::Normal:
-      form.client = {std::max(0, form.width - 2 * kFrame),
-                     std::max(0, form.height - 2 * kFrame - kCaption)};
+      form.client = {std::max(0, form.bounds.width - 2 * kFrame),
+                     std::max(0, form.bounds.height - 2 * kFrame - kCaption)};
       break;
   }
   form.pixels.assign(static_cast<std::size_t>(form.client.width) * form.client.height,
@@ -174,8 +170,9 @@ void HeadlessPlatform::SetPixel(Handle form, int x, int y, Rgb color) {
   if (x < 0 || y < 0 || x >= w.client.width || y >= w.client.height) return;
   // Child controls are clipped out of the form's drawing.
   for (const Window& c : windows_) {
-    if (c.alive && c.parent == form && c.visible && x >= c.left && x < c.left + c.width &&
-        y >= c.top && y < c.top + c.height)
+    const Rect& r = c.bounds;
+    if (c.alive && c.parent == form && c.visible && x >= r.left && x < r.left + r.width &&
+        y >= r.top && y < r.top + r.height)
       return;
   }
   w.pixels[static_cast<std::size_t>(y) * w.client.width + x] = color;

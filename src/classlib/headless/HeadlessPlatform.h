@@ -33,7 +33,7 @@ class HeadlessPlatform : public Platform {
     std::string text, hint;
     Icon icon = Icon::None;
     bool wordWrap = false;
-    int left = 0, top = 0, width = 0, height = 0;
+    Rect bounds;  // the outer frame of a form, a control's place on its form
     bool visible = false, enabled = true, alive = true;
     ShowState state = ShowState::Normal;
     ColorSpec color;
@@ -153,6 +153,7 @@ class HeadlessPlatform : public Platform {
 
   Window& Get(Handle window);
   const Window& Get(Handle window) const;
+  Window& NewWindow(const std::string& text, Rect bounds, Listener* listener);
   void Resize(Window& form);
   void Deactivate();
   Rgb ColorValue(const ColorSpec& color);

@@ -26,8 +26,9 @@ Handle Win32Platform::CreateControl(Handle formHandle, const ControlSpec& spec,
     style |= ES_AUTOHSCROLL;
     exStyle = WS_EX_CLIENTEDGE;
   }
-  HWND hwnd = ::CreateWindowExW(exStyle, cls, Widen(spec.text).c_str(), style, spec.left,
-                                spec.top, spec.width, spec.height, form->hwnd, nullptr,
+  HWND hwnd = ::CreateWindowExW(exStyle, cls, Widen(spec.text).c_str(), style,
+                                spec.bounds.left, spec.bounds.top, spec.bounds.width,
+                                spec.bounds.height, form->hwnd, nullptr,
                                 state_->instance, nullptr);
   if (!hwnd) throw std::runtime_error("cannot create a control");
   auto control = std::make_unique<ControlData>(*state_, *form, isButton);

@@ -117,8 +117,8 @@ Handle Win32Platform::CreateForm(const FormSpec& spec, Listener* listener) {
   state_->windows.push_back(std::move(owned));
   state_->forms.push_back(form);
   if (!::CreateWindowExW(0, kFormClass, Widen(spec.caption).c_str(),
-                         WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, spec.left, spec.top, spec.width,
-                         spec.height, nullptr, nullptr, state_->instance, form)) {
+                         WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, spec.bounds.left, spec.bounds.top,
+                         spec.bounds.width, spec.bounds.height, nullptr, nullptr, state_->instance, form)) {
     ReleaseResources(*form);
     state_->forms.pop_back();
     state_->windows.pop_back();

@@ -1,9 +1,9 @@
 // Pixels: a form's pixels are held back in a batch of one colour and put on
 // the screen together when the event returns; a pixel of another colour puts
 // the batch on the screen first. A few go out as SetPixel calls on one
-// device context, many as 1-bit bitmaps of 128 rows, one BitBlt a band that
-// paints the batch's colour where a bit is set and leaves the rest as it is.
-// The window's device context clips the children out either way.
+// device context, many as 1-bit bitmaps of 128 rows blitted a band at a time,
+// painting the batch's colour where a bit is set and leaving the rest as it
+// is. The window's device context clips the children out either way.
 #include "Win32Internal.h"
 
 #include <algorithm>
@@ -13,19 +13,11 @@ namespace ui {
 namespace {
 
 constexpr int kBandRows = 128;  // bounds what the system allocates for one blit
-// The raster operation "destination where the source is 0, pattern where it
-// is 1": D xor (S and (D xor P)).
-constexpr DWORD kPaintWhereSet = 0x00E20746;
 
-void DrawBands(HDC dc, const PixelBatch& batch) {
-  // A 1-bit source blits its 1 bits in the destination's background colour
-  // and its 0 bits in its text colour: white and black make the source all
-  // ones where a pixel is set and all zeros elsewhere.
-  const COLORREF oldText = ::SetTextColor(dc, RGB(0, 0, 0));
-  const COLORREF oldBack = ::SetBkColor(dc, RGB(255, 255, 255));
-  HBRUSH brush = ::CreateSolidBrush(batch.Color());
-  HGDIOBJ oldBrush = ::SelectObject(dc, brush);
-  HDC source = ::CreateCompatibleDC(dc);
+// Blits every band of the batch that has pixels set with one raster operation.
+// A 1-bit source is blitted in the destination's background colour where a
+// bit is set and in its text colour elsewhere.
+void BlitBands(HDC dc, HDC source, const PixelBatch& batch, DWORD rop) {
   const std::size_t stride = batch.Stride();
   for (long top = batch.Top(); top < batch.Bottom(); top += kBandRows) {
     const int rows = static_cast<int>(std::min<long>(kBandRows, batch.Bottom() - top));
@@ -33,13 +25,29 @@ void DrawBands(HDC dc, const PixelBatch& batch) {
     if (std::all_of(band, band + rows * stride, [](std::uint16_t w) { return w == 0; })) continue;
     HBITMAP bitmap = ::CreateBitmap(batch.Width(), rows, 1, 1, band);
     HGDIOBJ old = ::SelectObject(source, bitmap);
-    ::BitBlt(dc, 0, static_cast<int>(top), batch.Width(), rows, source, 0, 0, kPaintWhereSet);
+    ::BitBlt(dc, 0, static_cast<int>(top), batch.Width(), rows, source, 0, 0, rop);
     ::SelectObject(source, old);
     ::DeleteObject(bitmap);
   }
+}
+
+void DrawBands(HDC dc, const PixelBatch& batch) {
+  const COLORREF oldText = ::GetTextColor(dc), oldBack = ::GetBkColor(dc);
+  HDC source = ::CreateCompatibleDC(dc);
+  const COLORREF white = RGB(255, 255, 255);
+  // Where a bit is set: first black (ANDing zeros), then the colour (ORing
+  // it on). White needs no first pass: ORed on, it gives white whatever was
+  // there. Two plain operations, which the system draws much faster than
+  // one that takes a brush.
+  if (batch.Color() != white) {
+    ::SetBkColor(dc, RGB(0, 0, 0));
+    ::SetTextColor(dc, white);
+    BlitBands(dc, source, batch, SRCAND);
+  }
+  ::SetBkColor(dc, batch.Color());
+  ::SetTextColor(dc, RGB(0, 0, 0));
+  BlitBands(dc, source, batch, SRCPAINT);
   ::DeleteDC(source);
-  ::SelectObject(dc, oldBrush);
-  ::DeleteObject(brush);
   ::SetTextColor(dc, oldText);
   ::SetBkColor(dc, oldBack);
 }
