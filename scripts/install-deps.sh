@@ -10,7 +10,7 @@ packages=(
   python3
   libfltk1.3-dev libx11-dev libxext-dev libxft-dev libxinerama-dev libxcursor-dev libxfixes-dev
   libxrender-dev libfontconfig-dev dpkg-dev desktop-file-utils file
-  openbox xdotool
+  openbox
 )
 
 missing=()

@@ -219,11 +219,12 @@ Handle FltkPlatform::CreateControl(Handle formHandle, const ControlSpec& spec,
   node->listener = listener;
   node->hint = spec.hint;
   Fl_Group::current(nullptr);
+  const Rect& r = spec.bounds;
   Fl_Widget* widget = nullptr;
   switch (spec.kind) {
     case ControlKind::Edit: {
       node->kind = FltkNode::Kind::Edit;
-      auto* edit = new EditWidget(*this, *node, spec.left, spec.top, spec.width, spec.height);
+      auto* edit = new EditWidget(*this, *node, r.left, r.top, r.width, r.height);
       edit->textfont(FL_HELVETICA);
       edit->textsize(form->fontSize);
       edit->textcolor(form->textColor);
@@ -236,7 +237,7 @@ Handle FltkPlatform::CreateControl(Handle formHandle, const ControlSpec& spec,
     case ControlKind::HelpButton: {
       node->kind = FltkNode::Kind::Button;
       node->text = spec.text;
-      auto* button = new ButtonWidget(*this, *node, spec.left, spec.top, spec.width, spec.height);
+      auto* button = new ButtonWidget(*this, *node, r.left, r.top, r.width, r.height);
       button->copy_label(EscapeSymbols(spec.text).c_str());
       button->labelfont(FL_HELVETICA);
       button->labelsize(form->fontSize);

@@ -229,11 +229,12 @@ Handle FltkPlatform::CreateForm(const FormSpec& spec, Listener* listener) {
   form->textColor = ToFlColor(spec.font.color.isSystem ? SystemColorValue(spec.font.color.system)
                                                        : spec.font.color.rgb);
   // X takes no window of 0 pixels.
-  const int width = std::max(1, spec.width - 2 * kFrame);
-  const int height = std::max(1, spec.height - 2 * kFrame - kCaption);
+  const Rect& outer = spec.bounds;
+  const int width = std::max(1, outer.width - 2 * kFrame);
+  const int height = std::max(1, outer.height - 2 * kFrame - kCaption);
 
   Fl_Group::current(nullptr);  // a top-level window, not a child of another
-  auto* window = new FormWindow(*this, *form, spec.left, spec.top, width, height);
+  auto* window = new FormWindow(*this, *form, outer.left, outer.top, width, height);
   window->end();
   window->copy_label(spec.caption.c_str());
   window->box(FL_FLAT_BOX);
