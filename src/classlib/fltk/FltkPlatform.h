@@ -93,14 +93,19 @@ class FltkPlatform final : public Platform {
   Handle ActiveForm() override;
   void Activate(Handle form) override;
 
+  // A run of one colour reaches the form's batch straight from the canvas;
+  // this is the way of a pixel of another colour.
   void SetPixel(Handle form, int x, int y, Rgb color) override {
-    // Inline and calling nothing for the batch's colour: the snowfall sets
-    // millions of pixels a tick.
     auto* node = reinterpret_cast<FltkNode*>(form);
     if (!node || node->kind != FltkNode::Kind::Form) return;
     auto* data = static_cast<FltkForm*>(node);
-    if (color != data->batch.Color()) return SetOtherPixel(*data, x, y, color);
+    if (!data->batch.HasColor(color)) return SetOtherPixel(*data, x, y, color);
     data->batch.Set(x, y);
+  }
+  PixelBatch* PixelBatchOf(Handle form) override {
+    auto* node = reinterpret_cast<FltkNode*>(form);
+    return node && node->kind == FltkNode::Kind::Form ? &static_cast<FltkForm*>(node)->batch
+                                                      : nullptr;
   }
   Rgb GetPixel(Handle form, int x, int y) override;
   Rgb SystemColorValue(SystemColor color) override;
