@@ -106,12 +106,8 @@ LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
 
 // Draws a form's held-back pixels and forgets them.
 void DrawPixels(FormData& form);
-// Paints a batch on a window. It calls only drawing functions of the system,
-// none of which sends a message, so it never comes back into the program:
-// said as `leaf`, and built apart from the link-time optimization that would
-// otherwise read the system's calls as able to, so that a loop setting pixels
-// keeps its own variables (the random seed among them) in registers.
-[[gnu::leaf]] void PaintPixels(HWND window, const PixelBatch& batch);
+// Paints a batch on a window (Win32PixelPaint.cpp).
+void PaintPixels(HWND window, const PixelBatch& batch);
 
 constexpr wchar_t kApplicationClass[] = L"VelmoraApplication";
 constexpr wchar_t kFormClass[] = L"VelmoraForm";

@@ -2,7 +2,7 @@
 // calls on one device context, many as 1-bit bitmaps of 128 rows blitted a
 // band at a time, painting the batch's colour where a bit is set and leaving
 // the rest as it is. The window's device context clips the children out
-// either way. Built without link-time optimization: see PaintPixels.
+// either way.
 #include "Win32Internal.h"
 
 #include <algorithm>
