@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the program and starts it on the current display.
-#   scripts/run.sh --wine   velmora.exe under Wine (the only way so far, so
-#                           also what runs without an option)
+#   scripts/run.sh          velmora, the native Linux program
+#   scripts/run.sh --wine   velmora.exe under Wine
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() { echo "usage: scripts/run.sh [--wine]" >&2; exit 2; }
-how=wine
+how=native
 while [ $# -gt 0 ]; do
   case "$1" in
     --wine) how=wine ;;
@@ -37,6 +37,13 @@ have_window_manager() {
   xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q -- "$id\$"
 }
 
+# The native program. Where no window manager runs, it sizes its maximized
+# window to the screen itself.
+run_native() {
+  bash scripts/build.sh desktop >/dev/null
+  exec build/desktop/velmora
+}
+
 # velmora.exe under Wine. On a bare X display nothing would manage its window
 # (a maximized window keeps its size there), so it runs in a Wine desktop as
 # large as the screen, where Windows' own window management makes the show
@@ -60,5 +67,6 @@ run_wine() {
 bash scripts/install-deps.sh
 need_display
 case "$how" in
+  native) run_native ;;
   wine) run_wine ;;
 esac
