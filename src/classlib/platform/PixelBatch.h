@@ -2,7 +2,8 @@
 // and puts on the screen together when the event returns. One bit a client
 // pixel, plus the first few pixels as a list, so that a small batch is drawn
 // without reading the whole mask. Setting a pixel is inline and calls
-// nothing, so a loop that sets millions of them stays tight. For backends.
+// nothing, so a loop that sets millions of them stays tight. The canvas sets
+// pixels in it; the backend that owns it draws and clears it.
 #pragma once
 
 #include <array>
