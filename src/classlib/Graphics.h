@@ -73,7 +73,7 @@ class TCanvasPixels {
 class TCanvas {
  public:
   TCanvas(ui::Platform& platform, ui::Handle window)
-      : Pixels(*this), platform_(platform), window_(window), batch_(platform.PixelBatchOf(window)) {}
+      : Pixels(*this), platform_(platform), window_(window), batch_(BatchOf(platform, window)) {}
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
 
@@ -81,8 +81,11 @@ class TCanvas {
 
   TColor GetPixel(int x, int y) const { return platform_.GetPixel(window_, x, y); }
   void SetPixel(int x, int y, TColor color) {
-    if (batch_ && batch_->HasColor(color)) {
-      batch_->Set(x, y);
+    // No test of whether there is a batch at all: with one more condition
+    // here the compiler no longer keeps a loop of pixels of one colour free
+    // of the other path (and the caller's variables in registers).
+    if (batch_.HasColor(color)) {
+      batch_.Set(x, y);
       return;
     }
     if (color & clSystemColor) color = ThemeColor(color);
@@ -94,7 +97,12 @@ class TCanvas {
 
   ui::Platform& platform_;
   ui::Handle window_;
-  ui::PixelBatch* batch_;
+  static ui::PixelBatch& BatchOf(ui::Platform& platform, ui::Handle window) {
+    ui::PixelBatch* batch = platform.PixelBatchOf(window);
+    return batch ? *batch : ui::PixelBatch::Unbatched();
+  }
+
+  ui::PixelBatch& batch_;
 };
 
 inline TCanvasPixels::Pixel::operator TColor() const { return canvas_.GetPixel(x_, y_); }

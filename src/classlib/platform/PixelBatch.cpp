@@ -5,6 +5,15 @@
 
 namespace ui {
 
+PixelBatch& PixelBatch::Unbatched() {
+  static PixelBatch none = [] {
+    PixelBatch batch;
+    batch.color_ = ~std::uint64_t{0};
+    return batch;
+  }();
+  return none;
+}
+
 void PixelBatch::Resize(int width, int height) {
   width_ = std::clamp(width, 0, 0xFFFF);
   height_ = std::clamp(height, 0, 0xFFFF);
@@ -20,7 +29,7 @@ void PixelBatch::Resize(int width, int height) {
 void PixelBatch::Clear() {
   if (Empty()) return;
   if (Listed()) {
-    for (long i = 0; i < count_; ++i) {
+    for (unsigned long i = 0; i < count_; ++i) {
       const Point& p = points_[static_cast<std::size_t>(i)];
       bits_[static_cast<std::size_t>(p.y) * stride_ + (static_cast<unsigned>(p.x) >> 4)] = 0;
     }

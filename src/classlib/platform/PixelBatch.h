@@ -17,10 +17,15 @@ class PixelBatch {
  public:
   // Batches with more pixels set than this are drawn from the mask.
   static constexpr std::size_t kListLimit = 4096;
+  static_assert((kListLimit & (kListLimit - 1)) == 0, "the list wraps around by a mask");
 
   struct Point {
     std::uint16_t x, y;  // client coordinates fit in 16 bits
   };
+
+  // A batch no pixel goes into: it has no colour. For a window whose
+  // platform draws every pixel at once.
+  static PixelBatch& Unbatched();
 
   // A new client size; the batch must be empty (drawn) before.
   void Resize(int width, int height);
@@ -37,13 +42,12 @@ class PixelBatch {
         static_cast<std::uint16_t>(1u << ((x & 15) ^ 7));
     if (y < top_) top_ = y;
     if (y >= bottom_) bottom_ = y + 1;
-    if (count_ < static_cast<long>(kListLimit)) {
-      points_[static_cast<std::size_t>(count_)] = {static_cast<std::uint16_t>(x),
-                                                   static_cast<std::uint16_t>(y)};
-      ++count_;
-    } else {
-      count_ = kListLimit + 1;  // more than the list holds, however many more
-    }
+    // Stored without asking whether the list is full: past its end it wraps
+    // around, and a batch that long is drawn from the mask alone.
+    Point& p = points_[count_ & (kListLimit - 1)];
+    p.x = static_cast<std::uint16_t>(x);
+    p.y = static_cast<std::uint16_t>(y);
+    count_ += count_ <= kListLimit;  // stops at one more than the list holds
   }
 
   bool Empty() const { return count_ == 0; }
@@ -53,7 +57,7 @@ class PixelBatch {
   bool HasColor(std::uint64_t color) const { return color_ == color; }
 
   // True when the list holds every pixel set (repeats included).
-  bool Listed() const { return count_ <= static_cast<long>(kListLimit); }
+  bool Listed() const { return count_ <= kListLimit; }
   const Point* ListBegin() const { return points_.data(); }
   const Point* ListEnd() const { return points_.data() + (Listed() ? count_ : 0); }
 
@@ -81,9 +85,10 @@ class PixelBatch {
   // holds: 16-bit words for the pixels, long for the counts, where a program's
   // variables (a random seed among them) are int and unsigned.
   long top_ = LONG_MAX, bottom_ = 0;  // the rows that have pixels set
-  long count_ = 0;                    // pixels set, repeats included, up to kListLimit + 1
+  unsigned long count_ = 0;           // pixels set, repeats included, up to kListLimit + 1
   // Wider than a colour so that no store of the caller's (its unsigned seed
   // among them) can change it: the compiler then checks it once a loop.
+  // Above every colour for the batch that takes none.
   std::uint64_t color_ = 0xFFFFFF;
   std::array<Point, kListLimit> points_;
 };
