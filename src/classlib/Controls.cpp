@@ -13,15 +13,15 @@ void TControl::Load(const ComponentLayout& layout, const LoadContext& context) {
   tabOrder_ = layout.TabOrder;
   LoadOwn(layout, context);
 
-  ui::ControlSpec spec;
-  spec.kind = WindowKind();
-  spec.bounds = bounds_;
-  spec.text = text_;
+  ui::ControlDesc desc;
+  desc.kind = WindowKind();
+  desc.bounds = bounds_;
+  desc.text = text_;
   // A control that takes its parent's setting shows no hint: forms show none.
-  if (!parentShowHint_ && showHint_) spec.hint = hint_;
-  spec.wordWrap = WordWrapped();
+  if (!parentShowHint_ && showHint_) desc.hint = hint_;
+  desc.wordWrap = WordWrapped();
   parent_ = context.parent;
-  handle_ = Platform().CreateControl(parent_, spec, this);
+  handle_ = Platform().CreateControl(parent_, desc, this);
 }
 
 String TControl::GetControlText() const { return handle_ ? Platform().GetText(handle_) : text_; }

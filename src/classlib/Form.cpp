@@ -19,13 +19,13 @@ void TForm::LoadLayout(const FormLayout& layout, const PublishedInterface& publi
   color_ = layout.Color;
   font_ = TFont{layout.Font.Name, layout.Font.Height, layout.Font.Charset, layout.Font.Color};
 
-  ui::FormSpec spec;
-  spec.caption = layout.Caption;
-  spec.bounds = bounds_;
-  spec.color = ColorSpecOf(color_);
-  spec.font = FontSpecOf(font_);
-  spec.icon = layout.Icon;
-  handle_ = platform.CreateForm(spec, this);
+  ui::FormDesc desc;
+  desc.caption = layout.Caption;
+  desc.bounds = bounds_;
+  desc.color = ColorDescOf(color_);
+  desc.font = FontDescOf(font_);
+  desc.icon = layout.Icon;
+  handle_ = platform.CreateForm(desc, this);
   client_ = platform.GetClientSize(handle_);
   canvas_ = std::make_unique<TCanvas>(platform, handle_);
 

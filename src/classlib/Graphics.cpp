@@ -7,19 +7,19 @@ constexpr TColor kLastThemeColor = static_cast<TColor>(ui::SystemColor::ButtonTe
 
 }  // namespace
 
-ui::ColorSpec ColorSpecOf(TColor color) {
+ui::ColorDesc ColorDescOf(TColor color) {
   if (!(color & clSystemColor)) return {.rgb = color & 0xFFFFFF};
   const TColor index = color & ~clSystemColor;
   if (index > kLastThemeColor) throw Exception("Invalid colour " + std::to_string(color));
   return {.isSystem = true, .system = static_cast<ui::SystemColor>(index)};
 }
 
-ui::FontSpec FontSpecOf(const TFont& font) {
+ui::FontDesc FontDescOf(const TFont& font) {
   static const ui::Charset kCharsets[] = {ui::Charset::Default, ui::Charset::Ansi,
                                           ui::Charset::Cyrillic};
-  return {font.Name, font.Height, kCharsets[font.Charset], ColorSpecOf(font.Color)};
+  return {font.Name, font.Height, kCharsets[font.Charset], ColorDescOf(font.Color)};
 }
 
 TColor TCanvas::ThemeColor(TColor color) const {
-  return platform_.SystemColorValue(ColorSpecOf(color).system);
+  return platform_.SystemColorValue(ColorDescOf(color).system);
 }

@@ -19,7 +19,7 @@ constexpr TColor clBtnFace = clSystemColor | static_cast<TColor>(ui::SystemColor
 constexpr TColor clBtnText = clSystemColor | static_cast<TColor>(ui::SystemColor::ButtonText);
 
 // What the platform is asked for; a value it cannot name raises Exception.
-ui::ColorSpec ColorSpecOf(TColor color);
+ui::ColorDesc ColorDescOf(TColor color);
 
 // The character set a font is asked for in.
 enum TFontCharset { DEFAULT_CHARSET, ANSI_CHARSET, RUSSIAN_CHARSET };
@@ -31,7 +31,7 @@ struct TFont {
   TColor Color = clWindowText;
 };
 
-ui::FontSpec FontSpecOf(const TFont& font);
+ui::FontDesc FontDescOf(const TFont& font);
 
 class TCanvas;
 

@@ -206,7 +206,7 @@ struct FltkPlatform::Hints {
 
 void FltkPlatform::HintsDeleter::operator()(Hints* hints) const { delete hints; }
 
-Handle FltkPlatform::CreateControl(Handle formHandle, const ControlSpec& spec,
+Handle FltkPlatform::CreateControl(Handle formHandle, const ControlDesc& desc,
                                    Listener* listener) {
   FltkForm* form = FormOf(formHandle);
   if (!form || !form->widget) throw std::logic_error("a control needs a form");
@@ -217,11 +217,11 @@ Handle FltkPlatform::CreateControl(Handle formHandle, const ControlSpec& spec,
   auto node = std::make_unique<FltkNode>();
   node->form = form;
   node->listener = listener;
-  node->hint = spec.hint;
+  node->hint = desc.hint;
   Fl_Group::current(nullptr);
-  const Rect& r = spec.bounds;
+  const Rect& r = desc.bounds;
   Fl_Widget* widget = nullptr;
-  switch (spec.kind) {
+  switch (desc.kind) {
     case ControlKind::Edit: {
       node->kind = FltkNode::Kind::Edit;
       auto* edit = new EditWidget(*this, *node, r.left, r.top, r.width, r.height);
@@ -229,22 +229,22 @@ Handle FltkPlatform::CreateControl(Handle formHandle, const ControlSpec& spec,
       edit->textsize(form->fontSize);
       edit->textcolor(form->textColor);
       edit->color(FL_WHITE);
-      edit->value(spec.text.c_str());
+      edit->value(desc.text.c_str());
       widget = edit;
       break;
     }
     case ControlKind::Button:
     case ControlKind::HelpButton: {
       node->kind = FltkNode::Kind::Button;
-      node->text = spec.text;
+      node->text = desc.text;
       auto* button = new ButtonWidget(*this, *node, r.left, r.top, r.width, r.height);
-      button->copy_label(EscapeSymbols(spec.text).c_str());
+      button->copy_label(EscapeSymbols(desc.text).c_str());
       button->labelfont(FL_HELVETICA);
       button->labelsize(form->fontSize);
       button->labelcolor(form->textColor);
       Fl_Align align = FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_CLIP;
-      if (spec.wordWrap) align |= FL_ALIGN_WRAP;
-      if (spec.kind == ControlKind::HelpButton) {
+      if (desc.wordWrap) align |= FL_ALIGN_WRAP;
+      if (desc.kind == ControlKind::HelpButton) {
         button->image(const_cast<Fl_RGB_Image&>(HelpGlyph()));
         align |= FL_ALIGN_IMAGE_NEXT_TO_TEXT;
       }

@@ -75,8 +75,8 @@ class FltkPlatform final : public Platform {
   void Quit() override;
   ShowState LaunchShowState() override { return ShowState::Normal; }  // X has no launch request
 
-  Handle CreateForm(const FormSpec& spec, Listener* listener) override;
-  Handle CreateControl(Handle form, const ControlSpec& spec, Listener* listener) override;
+  Handle CreateForm(const FormDesc& desc, Listener* listener) override;
+  Handle CreateControl(Handle form, const ControlDesc& desc, Listener* listener) override;
   void Destroy(Handle window) override;
   void SetTabOrder(Handle form, const Handle* controls, std::size_t count) override;
   void ShowForm(Handle form, ShowState state) override;

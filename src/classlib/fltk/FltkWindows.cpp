@@ -218,35 +218,35 @@ FltkNode* FltkPlatform::NodeOfWidget(const Fl_Widget* widget) const {
   return it == byWidget_.end() ? nullptr : it->second;
 }
 
-Handle FltkPlatform::CreateForm(const FormSpec& spec, Listener* listener) {
+Handle FltkPlatform::CreateForm(const FormDesc& desc, Listener* listener) {
   Open();
   auto node = std::make_unique<FltkForm>();
   FltkForm* form = node.get();
   form->kind = FltkNode::Kind::Form;
   form->form = form;
   form->listener = listener;
-  form->fontSize = ToFlFontSize(spec.font.height);
-  form->textColor = ToFlColor(spec.font.color.isSystem ? SystemColorValue(spec.font.color.system)
-                                                       : spec.font.color.rgb);
+  form->fontSize = ToFlFontSize(desc.font.height);
+  form->textColor = ToFlColor(desc.font.color.isSystem ? SystemColorValue(desc.font.color.system)
+                                                       : desc.font.color.rgb);
   // X takes no window of 0 pixels.
-  const Rect& outer = spec.bounds;
+  const Rect& outer = desc.bounds;
   const int width = std::max(1, outer.width - 2 * kFrame);
   const int height = std::max(1, outer.height - 2 * kFrame - kCaption);
 
   Fl_Group::current(nullptr);  // a top-level window, not a child of another
   auto* window = new FormWindow(*this, *form, outer.left, outer.top, width, height);
   window->end();
-  window->copy_label(spec.caption.c_str());
+  window->copy_label(desc.caption.c_str());
   window->box(FL_FLAT_BOX);
-  window->color(ToFlColor(spec.color.isSystem ? SystemColorValue(spec.color.system)
-                                              : spec.color.rgb));
+  window->color(ToFlColor(desc.color.isSystem ? SystemColorValue(desc.color.system)
+                                              : desc.color.rgb));
   // Sizeable, which the window manager needs to maximize it; the controls
   // keep their places when it changes size.
   window->resizable(nullptr);
   window->size_range(1, 1);
   window->xclass("Velmora");
   window->callback(IgnoreCallback);
-  if (spec.icon == Icon::Program) window->icon(&ProgramIcon());
+  if (desc.icon == Icon::Program) window->icon(&ProgramIcon());
 
   form->widget = window;
   form->batch.Resize(width, height);

@@ -31,24 +31,24 @@ HeadlessPlatform::Window& HeadlessPlatform::NewWindow(const std::string& text, R
 
 std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<HeadlessPlatform>(); }
 
-Handle HeadlessPlatform::CreateForm(const FormSpec& spec, Listener* listener) {
+Handle HeadlessPlatform::CreateForm(const FormDesc& desc, Listener* listener) {
   if (failForms_) throw std::runtime_error("cannot create a window");
-  Window& w = NewWindow(spec.caption, spec.bounds, listener);
+  Window& w = NewWindow(desc.caption, desc.bounds, listener);
   w.isForm = true;
-  w.icon = spec.icon;
-  w.color = spec.color;
-  w.font = spec.font;
+  w.icon = desc.icon;
+  w.color = desc.color;
+  w.font = desc.font;
   Resize(windows_.back());
   return windows_.size();
 }
 
-Handle HeadlessPlatform::CreateControl(Handle form, const ControlSpec& spec, Listener* listener) {
+Handle HeadlessPlatform::CreateControl(Handle form, const ControlDesc& desc, Listener* listener) {
   if (!Get(form).isForm) throw std::logic_error("headless: a control needs a form");
-  Window& w = NewWindow(spec.text, spec.bounds, listener);
+  Window& w = NewWindow(desc.text, desc.bounds, listener);
   w.parent = form;
-  w.kind = spec.kind;
-  w.hint = spec.hint;
-  w.wordWrap = spec.wordWrap;
+  w.kind = desc.kind;
+  w.hint = desc.hint;
+  w.wordWrap = desc.wordWrap;
   w.visible = true;
   return windows_.size();
 }
@@ -239,7 +239,7 @@ Rgb HeadlessPlatform::SystemColorValue(SystemColor color) {
   return it->second;
 }
 
-Rgb HeadlessPlatform::ColorValue(const ColorSpec& color) {
+Rgb HeadlessPlatform::ColorValue(const ColorDesc& color) {
   return color.isSystem ? SystemColorValue(color.system) : color.rgb;
 }
 

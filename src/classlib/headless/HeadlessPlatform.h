@@ -36,8 +36,8 @@ class HeadlessPlatform : public Platform {
     Rect bounds;  // the outer frame of a form, a control's place on its form
     bool visible = false, enabled = true, alive = true;
     ShowState state = ShowState::Normal;
-    ColorSpec color;
-    FontSpec font;
+    ColorDesc color;
+    FontDesc font;
     Size client;
     std::vector<Rgb> pixels;  // client area, row by row
     std::vector<Handle> tabOrder;
@@ -117,8 +117,8 @@ class HeadlessPlatform : public Platform {
   void RunEventLoop() override {}
   void Quit() override { quit_ = true; }
   ShowState LaunchShowState() override { return launch_; }
-  Handle CreateForm(const FormSpec& spec, Listener* listener) override;
-  Handle CreateControl(Handle form, const ControlSpec& spec, Listener* listener) override;
+  Handle CreateForm(const FormDesc& desc, Listener* listener) override;
+  Handle CreateControl(Handle form, const ControlDesc& desc, Listener* listener) override;
   void Destroy(Handle window) override;
   void SetTabOrder(Handle form, const Handle* controls, std::size_t count) override;
   void ShowForm(Handle form, ShowState state) override;
@@ -157,7 +157,7 @@ class HeadlessPlatform : public Platform {
   Window& NewWindow(const std::string& text, Rect bounds, Listener* listener);
   void Resize(Window& form);
   void Deactivate();
-  Rgb ColorValue(const ColorSpec& color);
+  Rgb ColorValue(const ColorDesc& color);
 
   std::vector<Window> windows_;  // a handle is its index + 1
   std::map<const Listener*, Timer> timers_;

@@ -21,20 +21,20 @@ using Rgb = std::uint32_t;      // 0x00BBGGRR
 enum class SystemColor { WindowText, Window, ButtonFace, ButtonText };
 
 // A colour as a form or font asks for it: a fixed one or one of the theme's.
-struct ColorSpec {
+struct ColorDesc {
   bool isSystem = false;
   SystemColor system = SystemColor::WindowText;
   Rgb rgb = 0;
-  bool operator==(const ColorSpec&) const = default;
+  bool operator==(const ColorDesc&) const = default;
 };
 
 enum class Charset { Default, Ansi, Cyrillic };
 
-struct FontSpec {
+struct FontDesc {
   std::string name;
   int height = 0;  // pixels; negative: the height of the characters alone
   Charset charset = Charset::Default;
-  ColorSpec color;
+  ColorDesc color;
 };
 
 // Icons the program carries with it.
@@ -55,15 +55,15 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-struct FormSpec {
+struct FormDesc {
   std::string caption;
   Rect bounds;  // the outer frame
-  ColorSpec color;
-  FontSpec font;
+  ColorDesc color;
+  FontDesc font;
   Icon icon = Icon::None;
 };
 
-struct ControlSpec {
+struct ControlDesc {
   ControlKind kind = ControlKind::Edit;
   Rect bounds;
   std::string text;
@@ -114,8 +114,8 @@ class Platform {
   virtual ShowState LaunchShowState() = 0;
 
   // Forms and controls
-  virtual Handle CreateForm(const FormSpec& spec, Listener* listener) = 0;
-  virtual Handle CreateControl(Handle form, const ControlSpec& spec, Listener* listener) = 0;
+  virtual Handle CreateForm(const FormDesc& desc, Listener* listener) = 0;
+  virtual Handle CreateControl(Handle form, const ControlDesc& desc, Listener* listener) = 0;
   virtual void Destroy(Handle window) = 0;
   // The order in which Tab walks a form's controls.
   virtual void SetTabOrder(Handle form, const Handle* controls, std::size_t count) = 0;

@@ -11,35 +11,35 @@
 
 namespace ui {
 
-Handle Win32Platform::CreateControl(Handle formHandle, const ControlSpec& spec,
+Handle Win32Platform::CreateControl(Handle formHandle, const ControlDesc& desc,
                                     Listener* listener) {
   FormData* form = FormOf(formHandle);
   if (!form || !form->hwnd) throw std::logic_error("a control needs a form");
-  const bool isButton = spec.kind != ControlKind::Edit;
+  const bool isButton = desc.kind != ControlKind::Edit;
   const wchar_t* cls = isButton ? L"Button" : L"Edit";
   DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
   DWORD exStyle = 0;
   if (isButton) {
     style |= BS_PUSHBUTTON;
-    if (spec.wordWrap) style |= BS_MULTILINE;
+    if (desc.wordWrap) style |= BS_MULTILINE;
   } else {
     style |= ES_AUTOHSCROLL;
     exStyle = WS_EX_CLIENTEDGE;
   }
-  HWND hwnd = ::CreateWindowExW(exStyle, cls, Widen(spec.text).c_str(), style,
-                                spec.bounds.left, spec.bounds.top, spec.bounds.width,
-                                spec.bounds.height, form->hwnd, nullptr,
+  HWND hwnd = ::CreateWindowExW(exStyle, cls, Widen(desc.text).c_str(), style,
+                                desc.bounds.left, desc.bounds.top, desc.bounds.width,
+                                desc.bounds.height, form->hwnd, nullptr,
                                 state_->instance, nullptr);
   if (!hwnd) throw std::runtime_error("cannot create a control");
   auto control = std::make_unique<ControlData>(*state_, *form, isButton);
   control->hwnd = hwnd;
   control->listener = listener;
   ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(form->font), FALSE);
-  if (spec.kind == ControlKind::HelpButton && state_->glyph)
+  if (desc.kind == ControlKind::HelpButton && state_->glyph)
     ::SendMessageW(hwnd, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(state_->glyph));
 
-  if (form->tooltip && !spec.hint.empty()) {
-    std::wstring hint = Widen(spec.hint);
+  if (form->tooltip && !desc.hint.empty()) {
+    std::wstring hint = Widen(desc.hint);
     TTTOOLINFOW tool = {};
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;

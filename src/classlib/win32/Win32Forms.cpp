@@ -103,22 +103,22 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-Handle Win32Platform::CreateForm(const FormSpec& spec, Listener* listener) {
+Handle Win32Platform::CreateForm(const FormDesc& desc, Listener* listener) {
   state_->Init();
   auto owned = std::make_unique<FormData>(*state_);
   FormData* form = owned.get();
   form->listener = listener;
-  form->background = ::CreateSolidBrush(ColorRefOf(spec.color));
+  form->background = ::CreateSolidBrush(ColorRefOf(desc.color));
   static const BYTE kCharsets[] = {DEFAULT_CHARSET, ANSI_CHARSET, RUSSIAN_CHARSET};
-  form->font = ::CreateFontW(spec.font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                             kCharsets[static_cast<int>(spec.font.charset)], OUT_DEFAULT_PRECIS,
+  form->font = ::CreateFontW(desc.font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             kCharsets[static_cast<int>(desc.font.charset)], OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                             Widen(spec.font.name).c_str());
+                             Widen(desc.font.name).c_str());
   state_->windows.push_back(std::move(owned));
   state_->forms.push_back(form);
-  if (!::CreateWindowExW(0, kFormClass, Widen(spec.caption).c_str(),
-                         WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, spec.bounds.left, spec.bounds.top,
-                         spec.bounds.width, spec.bounds.height, nullptr, nullptr, state_->instance, form)) {
+  if (!::CreateWindowExW(0, kFormClass, Widen(desc.caption).c_str(),
+                         WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, desc.bounds.left, desc.bounds.top,
+                         desc.bounds.width, desc.bounds.height, nullptr, nullptr, state_->instance, form)) {
     ReleaseResources(*form);
     state_->forms.pop_back();
     state_->windows.pop_back();
@@ -126,7 +126,7 @@ Handle Win32Platform::CreateForm(const FormSpec& spec, Listener* listener) {
   }
   const Size client = ClientSizeOf(form->hwnd);
   form->pixels.Resize(client.width, client.height);
-  if (spec.icon == Icon::Program) {
+  if (desc.icon == Icon::Program) {
     form->bigIcon = LoadProgramIcon(state_->instance, ::GetSystemMetrics(SM_CXICON));
     form->smallIcon = LoadProgramIcon(state_->instance, ::GetSystemMetrics(SM_CXSMICON));
     if (form->bigIcon) ::SendMessageW(form->hwnd, WM_SETICON, ICON_BIG, (LPARAM)form->bigIcon);

@@ -98,7 +98,7 @@ WindowData* AttachedData(HWND hwnd, UINT msg, LPARAM lp);
 std::wstring Widen(const std::string& text);
 std::string Narrow(const std::wstring& wide);
 
-COLORREF ColorRefOf(const ColorSpec& color);
+COLORREF ColorRefOf(const ColorDesc& color);
 
 // Window procedures
 LRESULT CALLBACK ApplicationProc(HWND, UINT, WPARAM, LPARAM);

@@ -6,7 +6,7 @@
 namespace ui {
 
 
-COLORREF ColorRefOf(const ColorSpec& color) {
+COLORREF ColorRefOf(const ColorDesc& color) {
   if (!color.isSystem) return color.rgb;
   static const int kIndexes[] = {COLOR_WINDOWTEXT, COLOR_WINDOW, COLOR_BTNFACE, COLOR_BTNTEXT};
   return ::GetSysColor(kIndexes[static_cast<int>(color.system)]);
