@@ -8,6 +8,8 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386 fonts-wine xvfb x11-utils imagemagick xauth
   python3
+  # the native program's end-to-end tests (openbox, XTest, OCR) and its install test
+  openbox x11-xserver-utils xdotool tesseract-ocr tesseract-ocr-rus libx11-dev libxtst-dev libxres-dev debootstrap
 )
 
 missing=()
