@@ -217,14 +217,16 @@ Window Desktop::FocusWindow() {
 }
 
 void Desktop::SendToRoot(Window w, const char* message, long l0, long l1, long l2) {
+  SendToRoot(w, message, {l0, l1, l2});
+}
+
+void Desktop::SendToRoot(Window w, const char* message, const std::vector<long>& data) {
   XEvent e = {};
   e.xclient.type = ClientMessage;
   e.xclient.window = w;
   e.xclient.message_type = atom(message);
   e.xclient.format = 32;
-  e.xclient.data.l[0] = l0;
-  e.xclient.data.l[1] = l1;
-  e.xclient.data.l[2] = l2;
+  for (size_t i = 0; i < data.size() && i < 5; ++i) e.xclient.data.l[i] = data[i];
   XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   XSync(dpy_, False);
 }
@@ -233,6 +235,10 @@ void Desktop::SendToRoot(Window w, const char* message, long l0, long l1, long l
 void Desktop::Close(Window w) { SendToRoot(w, "_NET_CLOSE_WINDOW", CurrentTime, 2); }
 void Desktop::Iconify(Window w) { SendToRoot(w, "WM_CHANGE_STATE", IconicState); }
 void Desktop::Activate(Window w) { SendToRoot(w, "_NET_ACTIVE_WINDOW", 2, CurrentTime); }
+// Static gravity would place the client; NorthWest places the frame. x and y given, from a pager.
+void Desktop::Move(Window w, int x, int y) {
+  SendToRoot(w, "_NET_MOVERESIZE_WINDOW", {NorthWestGravity | 1 << 8 | 1 << 9 | 2 << 12, x, y, 0, 0});
+}
 
 void Desktop::MoveMouse(int x, int y) {
   XTestFakeMotionEvent(dpy_, -1, x, y, CurrentTime);

@@ -51,6 +51,7 @@ class Desktop {
   void Close(Window w);     // _NET_CLOSE_WINDOW
   void Iconify(Window w);   // WM_CHANGE_STATE to IconicState
   void Activate(Window w);  // _NET_ACTIVE_WINDOW
+  void Move(Window w, int x, int y);  // _NET_MOVERESIZE_WINDOW: the frame to x, y
 
   // ---- Real input through XTest ----
   void MoveMouse(int x, int y);
@@ -74,6 +75,7 @@ class Desktop {
 
  private:
   void SendToRoot(Window w, const char* message, long l0, long l1 = 0, long l2 = 0);
+  void SendToRoot(Window w, const char* message, const std::vector<long>& data);
   void PressKeysym(unsigned long keysym, bool press);
 
   Display* dpy_ = nullptr;

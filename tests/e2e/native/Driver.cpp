@@ -26,6 +26,20 @@ Desktop* g_d = nullptr;
 // waits when it must not rest on a control.
 constexpr int kAwayX = 1000, kAwayY = 800;
 
+// Moves the box off the main window, as a user drags it aside to watch the
+// window under it, and waits until it is there.
+bool MoveAside(Desktop& d, Program& p, Window box) {
+  const Rect target{500, 450, 0, 0};
+  d.Move(box, target.x, target.y);
+  const bool moved = WaitFor([&] {
+    const Rect f = d.FrameRect(box);
+    return f.x == target.x && f.y == target.y;
+  }, 3000);
+  Pause(150);  // the window under the box's old place repaints
+  return CHECK(moved && !Overlap(d.FrameRect(box), d.FrameRect(p.main())),
+               "the box moves off the window, to " + Show(d.FrameRect(box)));
+}
+
 bool Has(const std::vector<std::string>& v, const std::string& s) {
   return std::find(v.begin(), v.end(), s) != v.end();
 }
@@ -351,6 +365,7 @@ void FailedStartWithTheBox() {
   const Window box = p.WaitForBox("Velmora 1.0", 3000);
   if (!CHECK(box != 0, "the error box opens")) return;
   ExpectErrorBox(d, p, box, "abc", "failed-start");
+  if (!MoveAside(d, p, box)) return;
 
   // The timers tick under the box: dots fall on the small window (never on a
   // control), and the beep sounds at its stored 500 ms.
@@ -418,7 +433,8 @@ void ManyDotsStayOffTheControls() {
   const Window box = p.WaitForBox("Velmora 1.0", 3000);
   if (!CHECK(box != 0, "the start fails on the beep period")) return;
   d.MoveMouse(kAwayX, kAwayY);
-  Pause(400);
+  if (!MoveAside(d, p, box)) return;
+  Pause(250);
   const std::vector<Rect> covers = OtherWindows(d, p);
   const Picture before = Capture(d, client);
   Pause(800);
