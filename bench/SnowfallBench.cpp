@@ -28,7 +28,7 @@ class TBenchForm : public TForm {
  public:
   explicit TBenchForm(TComponent* owner) : TForm(owner) {
     LoadLayout({.Name = "BenchForm", .Left = 0, .Top = 0, .Width = 640, .Height = 480,
-                .Caption = "Velmora benchmark", .Color = clBlack, .Font = {}, .Icon = "",
+                .Caption = "Velmora benchmark", .Color = clBlack, .Font = {}, .Icon = ui::Icon::None,
                 .Components = {}},
                {});
   }

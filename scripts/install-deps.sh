@@ -6,8 +6,11 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686
-  wine wine32:i386 fonts-wine xvfb x11-utils imagemagick xauth
+  wine wine32:i386 fonts-wine xvfb x11-utils xdotool imagemagick xauth
   python3
+  libfltk1.3-dev libx11-dev libxext-dev libxft-dev libxinerama-dev libxcursor-dev libxfixes-dev
+  libxrender-dev libfontconfig-dev dpkg-dev desktop-file-utils file
+  openbox
   # the native program's end-to-end tests (openbox, XTest, OCR) and its install test
   openbox x11-xserver-utils xdotool tesseract-ocr tesseract-ocr-rus libx11-dev libxtst-dev libxres-dev debootstrap
 )
@@ -25,5 +28,5 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386
 fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
+$SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+$SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${packages[@]}" >/dev/null

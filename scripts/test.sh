@@ -4,85 +4,110 @@
 #  - the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 #  - a bounded libFuzzer run over the entry conversion,
 #  - the end-to-end cases and resource checks of the real velmora.exe under
-#    Wine in Xvfb (each case counts).
+#    Wine in Xvfb (each case counts),
+#  - velmora.exe built a second time in another folder, the same bytes.
+# Every part leaves a log; tally alone counts what the logs say.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 logs="$root/build/test-logs"
 
-bash scripts/install-deps.sh || { echo "installing the packages failed"; echo "0 passed, 1 failed"; exit 1; }
 mkdir -p "$logs"
 
 passed=0
 failed=0
-pass() { passed=$((passed + 1)); echo "PASS $1"; }
-fail() { failed=$((failed + 1)); echo "FAIL $1"; }
+
+# Counts one part's results. LOG is GoogleTest's output (every test it ran
+# counts) or PASS and FAIL lines, with detail lines indented by two spaces;
+# RC is the exit status of what wrote it. A failing status with no failure in
+# the log, or a log with no result at all, counts as one failure.
+tally() {
+  local name=$1 log=$2 rc=$3 ok bad
+  if grep -q '^\[==========\] Running' "$log"; then
+    ok=$(grep -c '^\[       OK \]' "$log")
+    bad=$(grep -c '^\[  FAILED  \] [A-Za-z].*(' "$log")
+    echo "$name: $ok passed, $bad failed"
+    grep -A3 'Failure$' "$log" | head -60
+  else
+    grep -E '^(PASS|FAIL|  )' "$log"
+    ok=$(grep -c '^PASS ' "$log")
+    bad=$(grep -c '^FAIL ' "$log")
+  fi
+  if [ "$rc" -ne 0 ] && [ "$bad" -eq 0 ]; then
+    tail -20 "$log"
+    echo "FAIL $name exited with $rc"
+    bad=1
+  elif [ $((ok + bad)) -eq 0 ]; then
+    echo "FAIL $name gave no result"
+    bad=1
+  fi
+  passed=$((passed + ok))
+  failed=$((failed + bad))
+}
+
+# Runs one part: PART NAME COMMAND...; the command's output is the part's log.
+part() {
+  local name=$1 log="$logs/$1.log"
+  shift
+  "$@" >"$log" 2>&1
+  tally "$name" "$log" $?
+}
 
 build() {
-  if bash scripts/build.sh "$1" >"$logs/build-$1.log" 2>&1; then
-    return 0
-  fi
-  tail -30 "$logs/build-$1.log"
-  fail "build $1"
+  bash scripts/build.sh "$1" >"$logs/build-$1.log" 2>&1 && return 0
+  { echo "FAIL build $1"; tail -30 "$logs/build-$1.log" | sed 's/^/  /'; } >"$logs/build-$1.result"
+  tally "build $1" "$logs/build-$1.result" 0
   return 1
 }
 
-# A GoogleTest binary: every test it runs counts.
-run_gtest() {
-  local name=$1 binary=$2 log="$logs/$1.log"
-  "$binary" >"$log" 2>&1
-  local rc=$?
-  local ok bad
-  ok=$(grep -c '^\[       OK \]' "$log")
-  bad=$(grep -c '^\[  FAILED  \] [A-Za-z].*(' "$log")
-  passed=$((passed + ok))
-  failed=$((failed + bad))
-  echo "$name: $ok passed, $bad failed"
-  if [ "$rc" -ne 0 ] && [ "$bad" -eq 0 ]; then
-    tail -20 "$log"
-    fail "$name exited with $rc"
+# The unit tests under the sanitizers count as one check.
+sanitized_unit_tests() {
+  local what="unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+  if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      build/linux-sanitize/unit_tests >"$logs/unit-sanitize-run.log" 2>&1; then
+    echo "PASS $what"
+  else
+    echo "FAIL $what"
+    grep -E 'ERROR|runtime error|FAILED' "$logs/unit-sanitize-run.log" | head -20 | sed 's/^/  /'
   fi
-  grep -A3 'Failure$' "$log" | head -60
 }
 
+fuzz_convert() {
+  local seconds=${VELMORA_FUZZ_SECONDS:-30}
+  mkdir -p build/fuzz/corpus
+  if (cd build/fuzz && ./fuzz_convert -max_total_time="$seconds" \
+        -max_len=256 -print_final_stats=1 corpus) >"$logs/fuzz-run.log" 2>&1; then
+    echo "PASS entry conversion fuzzed for $seconds s ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "$logs/fuzz-run.log" | grep -o '[0-9]*$') runs)"
+  else
+    echo "FAIL entry conversion fuzzing"
+    tail -20 "$logs/fuzz-run.log" | sed 's/^/  /'
+  fi
+}
+
+if ! bash scripts/install-deps.sh >"$logs/install-deps.log" 2>&1; then
+  { echo "FAIL installing the packages"; tail -20 "$logs/install-deps.log" | sed 's/^/  /'; } >"$logs/install-deps.result"
+  tally "installing the packages" "$logs/install-deps.result" 0
+  echo "$passed passed, $failed failed"
+  exit 1
+fi
+
 if build linux; then
-  run_gtest unit build/linux/unit_tests
+  part unit build/linux/unit_tests
 fi
 
 if build linux-sanitize; then
-  if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      build/linux-sanitize/unit_tests >"$logs/unit-sanitize.log" 2>&1; then
-    pass "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-  else
-    grep -E 'ERROR|runtime error|FAILED' "$logs/unit-sanitize.log" | head -20
-    fail "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-  fi
+  part unit-sanitize sanitized_unit_tests
 fi
 
 if build fuzz; then
-  mkdir -p build/fuzz/corpus
-  if (cd build/fuzz && ./fuzz_convert -max_total_time="${VELMORA_FUZZ_SECONDS:-30}" \
-        -max_len=256 -print_final_stats=1 corpus) >"$logs/fuzz.log" 2>&1; then
-    pass "entry conversion fuzzed for ${VELMORA_FUZZ_SECONDS:-30} s ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "$logs/fuzz.log" | grep -o '[0-9]*$') runs)"
-  else
-    tail -20 "$logs/fuzz.log"
-    fail "entry conversion fuzzing"
-  fi
+  part fuzz fuzz_convert
 fi
 
 if build win32; then
-  bash tests/e2e/run.sh >"$logs/e2e.log" 2>&1
-  rc=$?
-  grep -E '^(PASS|FAIL|  )' "$logs/e2e.log"
-  ok=$(grep -c '^PASS ' "$logs/e2e.log")
-  bad=$(grep -c '^FAIL ' "$logs/e2e.log")
-  passed=$((passed + ok))
-  failed=$((failed + bad))
-  if [ "$rc" -ne 0 ] && [ "$bad" -eq 0 ]; then
-    tail -20 "$logs/e2e.log"
-    fail "end-to-end harness exited with $rc"
-  fi
+  part e2e bash tests/e2e/run.sh
   echo "screenshots: $root/build/e2e/screenshots"
+  # Last, so that the second build comes well after the first.
+  part reproducible bash scripts/check-reproducible.sh
 fi
 
 echo "$passed passed, $failed failed"

@@ -39,6 +39,6 @@ const FormLayout TForm1Layout = {
     .Color = clBlack,
     .Font = {.Name = "MS Sans Serif", .Height = -11, .Charset = DEFAULT_CHARSET,
              .Color = clWindowText},
-    .Icon = "FORMICON",
+    .Icon = ui::Icon::Program,
     .Components = kComponents,
 };

@@ -1,34 +1,39 @@
 #!/usr/bin/env python3
-"""Writes a 32x32, 16-colour .ico from a text grid of palette letters.
+"""Writes the program's icon from a text grid of palette letters: a 32x32,
+16-colour .ico for the Windows program and, for the Linux desktop, a 32x32
+PNG and a C++ include with the same pixels as RGBA bytes (the window icon).
 
 Each of the grid's 32 lines has 32 letters: '.' black, 'd' dark grey,
 'g' light grey, 'W' white. The icon is opaque (its mask is all clear).
-Usage: make_icon.py GRID.txt OUT.ico
+Usage: make_icon.py GRID.txt OUT.ico [--png OUT.png] [--cpp OUT.inc]
 """
+import argparse
 import struct
 import sys
+import zlib
 
-# The standard 16-colour palette, as (blue, green, red, 0).
+# The standard 16-colour palette, as (red, green, blue).
 PALETTE = [
-    (0, 0, 0), (0, 0, 128), (0, 128, 0), (0, 128, 128),
-    (128, 0, 0), (128, 0, 128), (128, 128, 0), (192, 192, 192),
-    (128, 128, 128), (0, 0, 255), (0, 255, 0), (0, 255, 255),
-    (255, 0, 0), (255, 0, 255), (255, 255, 0), (255, 255, 255),
+    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
+    (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
+    (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0),
+    (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
 ]
 LETTERS = {'.': 0, 'd': 8, 'g': 7, 'W': 15}
 SIZE = 32
 
 
-def main(grid_path, out_path):
+def read_grid(grid_path):
     rows = [line.rstrip('\n') for line in open(grid_path, encoding='utf-8')]
     rows = [r for r in rows if r]
     if len(rows) != SIZE or any(len(r) != SIZE for r in rows):
         sys.exit(f'{grid_path}: the grid must be {SIZE} lines of {SIZE} letters')
-    pixels = [[LETTERS[c] for c in r] for r in rows]
+    return [[LETTERS[c] for c in r] for r in rows]
 
+
+def write_ico(pixels, out_path):
     header = struct.pack('<IiiHHIIiiII', 40, SIZE, SIZE * 2, 1, 4, 0, 0, 0, 0, 0, 0)
-    palette = b''.join(struct.pack('<BBBB', b, g, r, 0) for (r, g, b) in
-                       [(c[2], c[1], c[0]) for c in PALETTE])
+    palette = b''.join(struct.pack('<BBBB', b, g, r, 0) for (r, g, b) in PALETTE)
     xor = bytearray()
     for row in reversed(pixels):  # bitmaps are stored bottom-up
         for x in range(0, SIZE, 2):
@@ -42,7 +47,51 @@ def main(grid_path, out_path):
         out.write(directory + entry + image)
 
 
+def rgba_rows(pixels):
+    return [bytes(v for i in row for v in PALETTE[i] + (255,)) for row in pixels]
+
+
+def write_png(pixels, out_path):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body))
+
+    # Colour type 6 (RGBA), 8 bits a channel; each row starts with filter 0.
+    ihdr = struct.pack('>IIBBBBB', SIZE, SIZE, 8, 6, 0, 0, 0)
+    raw = b''.join(b'\0' + row for row in rgba_rows(pixels))
+    with open(out_path, 'wb') as out:
+        out.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) +
+                  chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+
+
+def write_cpp(pixels, grid_path, out_path):
+    lines = [
+        f'// Written by tools/make_icon.py from {grid_path}: do not edit.',
+        f'// The program icon, {SIZE}x{SIZE} RGBA bytes row by row from the top.',
+        f'constexpr int kProgramIconSize = {SIZE};',
+        f'constexpr unsigned char kProgramIconRgba[{SIZE * SIZE * 4}] = {{',
+    ]
+    for row in rgba_rows(pixels):
+        lines.append('    ' + ','.join(str(b) for b in row) + ',')
+    lines.append('};')
+    with open(out_path, 'w', encoding='utf-8') as out:
+        out.write('\n'.join(lines) + '\n')
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('grid')
+    parser.add_argument('ico')
+    parser.add_argument('--png')
+    parser.add_argument('--cpp')
+    args = parser.parse_args()
+    pixels = read_grid(args.grid)
+    write_ico(pixels, args.ico)
+    if args.png:
+        write_png(pixels, args.png)
+    if args.cpp:
+        write_cpp(pixels, args.grid, args.cpp)
+
+
 if __name__ == '__main__':
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    main(sys.argv[1], sys.argv[2])
+    main()

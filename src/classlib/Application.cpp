@@ -1,9 +1,19 @@
-// The application object: title, main form, message loop and the error box.
+// The application object: title, main form, event loop and the error box.
 #include "Application.h"
 
-#include "Form.h"
+#include <vector>
+
+#include "BoxTypes.h"
+#include "Random.h"
 
 TApplication* Application = nullptr;
+
+namespace {
+
+// What the error box shows: a stop sign and one OK button.
+constexpr unsigned kErrorBoxType = kBoxOk | kBoxIconError;
+
+}  // namespace
 
 String ErrorBoxText(const String& message) {
   // Compare as unsigned: every character beyond ASCII comes after ".".
@@ -13,6 +23,8 @@ String ErrorBoxText(const String& message) {
 
 TApplication::TApplication(std::unique_ptr<ui::Platform> platform)
     : TComponent(nullptr), platform_(std::move(platform)) {
+  RunOn(*platform_);
+  AttachRandomClock(platform_.get());
   platform_->SetExceptionHandler([this](std::exception_ptr error) { HandleException(error); });
 }
 
@@ -20,6 +32,7 @@ TApplication::~TApplication() {
   // The forms need the platform while they are destroyed.
   DestroyComponents();
   platform_->SetExceptionHandler(nullptr);
+  AttachRandomClock(nullptr);
 }
 
 void TApplication::SetTitle(String title) {
@@ -30,7 +43,7 @@ void TApplication::SetTitle(String title) {
 void TApplication::Run() {
   if (!mainForm_) return;
   mainForm_->Show();
-  if (!terminated_) platform_->RunMessageLoop();
+  if (!terminated_) platform_->RunEventLoop();
 }
 
 void TApplication::Terminate() {
@@ -38,19 +51,56 @@ void TApplication::Terminate() {
   platform_->Quit();
 }
 
-void TApplication::HandleException(std::exception_ptr error) {
+void TApplication::FormClosed(TForm& form) {
+  if (&form == mainForm_) Terminate();
+}
+
+void TApplication::HandleException(std::exception_ptr error) noexcept {
   try {
-    std::rethrow_exception(error);
-  } catch (const Exception& e) {
-    ShowException(e.Message());
-  } catch (const std::exception& e) {
-    ShowException(e.what());
+    try {
+      std::rethrow_exception(error);
+    } catch (const Exception& e) {
+      ShowException(e.Message());
+    } catch (const std::exception& e) {
+      ShowException(e.what());
+    } catch (...) {
+      ShowException("Unknown exception");
+    }
   } catch (...) {
-    ShowException("Unknown exception");
+    // The box itself could not be shown; nothing is left that could report it.
   }
 }
 
 void TApplication::ShowException(const String& message) {
-  constexpr unsigned kErrorIconOnly = 0x10;
-  platform_->ShowMessageBox(0, ErrorBoxText(message), title_, kErrorIconOnly);
+  RunBox(0, ErrorBoxText(message), title_, BoxStyleOf(kErrorBoxType));
+}
+
+ui::BoxResult TApplication::RunBox(ui::Handle owner, const String& text, const String& caption,
+                                   ui::BoxStyle style) {
+  if (owner) return platform_->RunModalBox(owner, text, caption, style);
+  std::vector<TForm*> disabled;
+  for (TComponent* component : Components()) {
+    auto* form = dynamic_cast<TForm*>(component);
+    if (form && form->Handle() && form->Visible && form->Enabled) {
+      disabled.push_back(form);  // first, so that every form disabled is enabled again
+      form->Enabled = false;
+    }
+  }
+  const ui::Handle active = platform_->ActiveForm();
+  auto restore = [&] {
+    // A form may have been closed while the box was open.
+    for (TForm* form : disabled)
+      if (form->Handle()) form->Enabled = true;
+    for (TForm* form : disabled)
+      if (active && form->Handle() == active) platform_->Activate(active);
+  };
+  ui::BoxResult result;
+  try {
+    result = platform_->RunModalBox(0, text, caption, style);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  return result;
 }

@@ -1,5 +1,5 @@
 // TApplication: the program's application object. It owns the platform and
-// the forms, runs the message loop and shows the error box for any exception
+// the forms, runs the event loop and shows the error box for any exception
 // that escapes an event handler.
 #pragma once
 
@@ -7,10 +7,9 @@
 #include <memory>
 
 #include "Component.h"
+#include "Form.h"
 #include "Property.h"
 #include "platform/Platform.h"
-
-class TForm;
 
 class TApplication : public TComponent {
   String GetTitle() const { return title_; }
@@ -29,24 +28,33 @@ class TApplication : public TComponent {
   void CreateForm(T*& reference) {
     T* form = new T(this);
     reference = form;
+    form->OnWindowClosed = [this](TForm& closed) { FormClosed(closed); };
     if (!mainForm_) mainForm_ = form;
   }
 
-  // Shows the main form and handles messages until the application terminates.
+  // Shows the main form and handles events until the application terminates.
   void Run();
   void Terminate();
   bool Terminated() const { return terminated_; }
 
-  // The default reporting of an exception that escaped an event handler.
-  void HandleException(std::exception_ptr error);
+  // The default reporting of an exception that escaped an event handler;
+  // nothing leaves it, not even a failure to show the box.
+  void HandleException(std::exception_ptr error) noexcept;
   // The application error box: the message, with "." added when its last
   // character comes after "." in code order, under the application title.
   void ShowException(const String& message);
 
+  // A modal box owned by a form, or by the application when owner is 0:
+  // then every other visible and enabled form waits while it is open, and
+  // the form that was active is active again after it.
+  ui::BoxResult RunBox(ui::Handle owner, const String& text, const String& caption,
+                       ui::BoxStyle style);
+
   TForm* MainForm() const { return mainForm_; }
-  ui::Platform& Platform() const { return *platform_; }
 
  private:
+  void FormClosed(TForm& form);
+
   std::unique_ptr<ui::Platform> platform_;
   String title_;
   TForm* mainForm_ = nullptr;

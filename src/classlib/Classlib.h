@@ -10,5 +10,6 @@
 #include "Form.h"
 #include "Graphics.h"
 #include "Layout.h"
+#include "Published.h"
 #include "Random.h"
 #include "Timer.h"

@@ -1,7 +1,10 @@
 // Ownership of components: the owner destroys what it owns, last created first.
 #include "Component.h"
 
-TComponent::TComponent(TComponent* Owner) : owner_(Owner) {
+#include <stdexcept>
+
+TComponent::TComponent(TComponent* Owner)
+    : owner_(Owner), platform_(Owner ? Owner->platform_ : nullptr) {
   if (owner_) owner_->components_.push_back(this);
 }
 
@@ -25,4 +28,9 @@ void TComponent::DestroyComponents() {
     last->owner_ = nullptr;
     delete last;
   }
+}
+
+ui::Platform& TComponent::Platform() const {
+  if (!platform_) throw std::logic_error("a component with no owner runs on no platform");
+  return *platform_;
 }

@@ -1,5 +1,6 @@
 // TObject and TComponent: the base of everything on a form. A component owns
-// the components created with it as owner and destroys them with itself.
+// the components created with it as owner and destroys them with itself, and
+// runs on the platform its owner runs on.
 #pragma once
 
 #include <functional>
@@ -7,6 +8,10 @@
 #include <vector>
 
 #include "Exceptions.h"
+
+namespace ui {
+class Platform;
+}
 
 class TObject {
  public:
@@ -26,12 +31,17 @@ class TComponent : public TObject {
   String Name;
   TComponent* Owner() const { return owner_; }
   const std::vector<TComponent*>& Components() const { return components_; }
+  // The system this component's windows and timers live on.
+  ui::Platform& Platform() const;
 
  protected:
+  // For the root of a tree of components: the platform everything it owns runs on.
+  void RunOn(ui::Platform& platform) { platform_ = &platform; }
   // Destroys the owned components now, last created first.
   void DestroyComponents();
 
  private:
   TComponent* owner_;
+  ui::Platform* platform_;
   std::vector<TComponent*> components_;  // owned, in creation order
 };

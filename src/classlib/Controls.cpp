@@ -1,35 +1,27 @@
-// Controls: their stored values, their windows and the button press.
+// Controls: their stored values, their windows, the focus they give up, and
+// the button press.
 #include "Controls.h"
 
-#include "Application.h"
-#include "Form.h"
-#include "Layout.h"
+#include "LoadContext.h"
 
-ui::Platform& TControl::Platform() const { return Application->Platform(); }
-
-void TControl::LoadFrom(const ComponentLayout& layout, TForm& form) {
-  left_ = layout.Left;
-  top_ = layout.Top;
-  width_ = layout.Width;
-  height_ = layout.Height;
+void TControl::Load(const ComponentLayout& layout, const LoadContext& context) {
+  bounds_ = BoundsOf(layout);
   text_ = layout.Caption;
   hint_ = layout.Hint;
   showHint_ = layout.ShowHint;
   parentShowHint_ = layout.ParentShowHint;
   tabOrder_ = layout.TabOrder;
+  LoadOwn(layout, context);
 
-  ui::ControlDesc desc;
-  desc.kind = WindowKind();
-  desc.left = left_;
-  desc.top = top_;
-  desc.width = width_;
-  desc.height = height_;
-  desc.text = text_;
-  desc.hint = hint_;
+  ui::ControlSpec spec;
+  spec.kind = WindowKind();
+  spec.bounds = bounds_;
+  spec.text = text_;
   // A control that takes its parent's setting shows no hint: forms show none.
-  desc.showHint = !parentShowHint_ && showHint_;
-  desc.wordWrap = WordWrapped();
-  handle_ = Platform().CreateControl(form.Handle(), desc, this);
+  if (!parentShowHint_ && showHint_) spec.hint = hint_;
+  spec.wordWrap = WordWrapped();
+  parent_ = context.parent;
+  handle_ = Platform().CreateControl(parent_, spec, this);
 }
 
 String TControl::GetControlText() const { return handle_ ? Platform().GetText(handle_) : text_; }
@@ -39,20 +31,28 @@ void TControl::SetControlText(const String& text) {
   if (handle_) Platform().SetText(handle_, text);
 }
 
-bool TControl::GetVisible() const { return visible_; }
+void TControl::SetVisible(bool visible) { SetState(visible_, visible, &ui::Platform::SetVisible); }
+void TControl::SetEnabled(bool enabled) { SetState(enabled_, enabled, &ui::Platform::SetEnabled); }
 
-void TControl::SetVisible(bool visible) {
-  if (visible == visible_) return;
-  visible_ = visible;
-  if (handle_) Platform().SetVisible(handle_, visible);
+void TControl::SetState(bool& field, bool value, void (ui::Platform::*apply)(ui::Handle, bool)) {
+  if (value == field) return;
+  field = value;
+  if (!handle_) return;
+  // The form takes the focus itself, so that no key goes anywhere.
+  if (!value && Platform().GetFocus() == handle_) Platform().SetFocus(parent_);
+  (Platform().*apply)(handle_, value);
+}
+
+void TButton::LoadOwn(const ComponentLayout& layout, const LoadContext& context) {
+  if (layout.OnClick) OnClick = context.Handler(layout.OnClick);
 }
 
 void TButton::Click() {
   if (OnClick) OnClick(this);
 }
 
-void TBitBtn::LoadFrom(const ComponentLayout& layout, TForm& form) {
+void TBitBtn::LoadOwn(const ComponentLayout& layout, const LoadContext& context) {
   kind_ = layout.Kind;
   wordWrap_ = layout.WordWrap;
-  TButton::LoadFrom(layout, form);
+  TButton::LoadOwn(layout, context);
 }

@@ -1,26 +1,29 @@
 // The visual controls of a form: entries, push buttons and the bitmap button.
-// Each is a window of the system, created when its form loads its layout.
+// Each is a window of the system, created when the loader builds its form.
+// A control that hides or is disabled while it has the focus gives the
+// focus back to its form: keys never reach a control that cannot be seen.
 #pragma once
 
 #include "Component.h"
+#include "Layout.h"
 #include "Property.h"
-#include "platform/Platform.h"
 
-class TForm;
-struct ComponentLayout;
+struct LoadContext;
 
 class TControl : public TComponent, public ui::Listener {
   // Accessors come first: the properties below name them.
-  int GetLeft() const { return left_; }
-  int GetTop() const { return top_; }
-  int GetWidth() const { return width_; }
-  int GetHeight() const { return height_; }
+  int GetLeft() const { return bounds_.left; }
+  int GetTop() const { return bounds_.top; }
+  int GetWidth() const { return bounds_.width; }
+  int GetHeight() const { return bounds_.height; }
   String GetHint() const { return hint_; }
   bool GetShowHint() const { return showHint_; }
   bool GetParentShowHint() const { return parentShowHint_; }
   int GetTabOrder() const { return tabOrder_; }
-  bool GetVisible() const;
+  bool GetVisible() const { return visible_; }
   void SetVisible(bool visible);
+  bool GetEnabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
 
  public:
   explicit TControl(TComponent* Owner) : TComponent(Owner) {}
@@ -34,29 +37,38 @@ class TControl : public TComponent, public ui::Listener {
   ReadOnlyProperty<TControl, bool, &TControl::GetParentShowHint> ParentShowHint{this};
   ReadOnlyProperty<TControl, int, &TControl::GetTabOrder> TabOrder{this};
   Property<TControl, bool, &TControl::GetVisible, &TControl::SetVisible> Visible{this};
+  Property<TControl, bool, &TControl::GetEnabled, &TControl::SetEnabled> Enabled{this};
 
   void Hide() { Visible = false; }
   void Show() { Visible = true; }
   ui::Handle Handle() const { return handle_; }
+  // Whether the keyboard may reach it: it shows and is enabled.
+  bool CanFocus() const { return visible_ && enabled_; }
 
   // Takes the stored values and creates the control's window on the form.
-  virtual void LoadFrom(const ComponentLayout& layout, TForm& form);
+  void Load(const ComponentLayout& layout, const LoadContext& context);
 
  protected:
   String GetControlText() const;
   void SetControlText(const String& text);
   virtual ui::ControlKind WindowKind() const = 0;
+  virtual void LoadOwn(const ComponentLayout& layout, const LoadContext& context) {
+    (void)layout, (void)context;
+  }
   virtual bool WordWrapped() const { return false; }
-  ui::Platform& Platform() const;
 
  private:
-  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  // Visible or Enabled: the platform is told, and a control that turns
+  // hidden or disabled gives up the focus first.
+  void SetState(bool& field, bool value, void (ui::Platform::*apply)(ui::Handle, bool));
+
+  ui::Rect bounds_;
   String hint_;
   String text_;  // until the window exists
   bool showHint_ = false, parentShowHint_ = true;
   int tabOrder_ = -1;
-  bool visible_ = true;
-  ui::Handle handle_ = 0;
+  bool visible_ = true, enabled_ = true;
+  ui::Handle handle_ = 0, parent_ = 0;
 };
 
 class TEdit : public TControl {
@@ -85,10 +97,13 @@ class TButton : public TControl {
 
  protected:
   ui::ControlKind WindowKind() const override { return ui::ControlKind::Button; }
-  void Clicked() override { Click(); }
+  void LoadOwn(const ComponentLayout& layout, const LoadContext& context) override;
+  // The system's word that the button was pressed: it counts only while the
+  // button can be pressed at all.
+  void Clicked() override {
+    if (CanFocus()) Click();
+  }
 };
-
-enum TBitBtnKind { bkCustom, bkHelp };
 
 // A push button with a glyph beside its caption; bkHelp shows a question mark.
 class TBitBtn : public TButton {
@@ -100,9 +115,8 @@ class TBitBtn : public TButton {
   ReadOnlyProperty<TBitBtn, TBitBtnKind, &TBitBtn::GetKind> Kind{this};
   ReadOnlyProperty<TBitBtn, bool, &TBitBtn::GetWordWrap> WordWrap{this};
 
-  void LoadFrom(const ComponentLayout& layout, TForm& form) override;
-
  protected:
+  void LoadOwn(const ComponentLayout& layout, const LoadContext& context) override;
   ui::ControlKind WindowKind() const override {
     return kind_ == bkHelp ? ui::ControlKind::HelpButton : ui::ControlKind::Button;
   }

@@ -1,14 +1,20 @@
 // TForm: a top-level window built from its stored layout, with a canvas for
-// drawing straight on its client area.
+// drawing straight on its client area. The form decides where the keyboard
+// focus goes: to the first control in tab order when it is first activated,
+// back to the control that had it when it is activated again, and never to a
+// control that is hidden or disabled.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "Component.h"
+#include "Controls.h"
 #include "Graphics.h"
 #include "Layout.h"
 #include "Property.h"
-#include "platform/Platform.h"
+#include "Published.h"
 
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 
@@ -17,15 +23,18 @@ class TForm : public TComponent, public ui::Listener {
   void SetCaption(String caption);
   TColor GetColor() const { return color_; }
   TFont GetFont() const { return font_; }
-  int GetLeft() const { return left_; }
-  int GetTop() const { return top_; }
-  int GetWidth() const { return width_; }
-  int GetHeight() const { return height_; }
+  int GetLeft() const { return bounds_.left; }
+  int GetTop() const { return bounds_.top; }
+  int GetWidth() const { return bounds_.width; }
+  int GetHeight() const { return bounds_.height; }
   int GetClientWidth() const { return client_.width; }
   int GetClientHeight() const { return client_.height; }
   TWindowState GetWindowState() const;
   void SetWindowState(TWindowState state);
   TCanvas* GetCanvas() const { return canvas_.get(); }
+  bool GetVisible() const { return visible_; }
+  bool GetEnabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
 
  public:
   explicit TForm(TComponent* Owner) : TComponent(Owner) {}
@@ -42,9 +51,15 @@ class TForm : public TComponent, public ui::Listener {
   ReadOnlyProperty<TForm, int, &TForm::GetClientHeight> ClientHeight{this};
   Property<TForm, TWindowState, &TForm::GetWindowState, &TForm::SetWindowState> WindowState{this};
   ReadOnlyProperty<TForm, TCanvas*, &TForm::GetCanvas> Canvas{this};
+  ReadOnlyProperty<TForm, bool, &TForm::GetVisible> Visible{this};
+  Property<TForm, bool, &TForm::GetEnabled, &TForm::SetEnabled> Enabled{this};
 
   ui::Handle Handle() const { return handle_; }
+  // The first show, in the state the program was launched to start in.
   void Show();
+  // Runs once the user has closed the window; the application ends itself
+  // through it when its main form closes.
+  std::function<void(TForm&)> OnWindowClosed;
 
  protected:
   // Creates the window and every component of the layout, then binds the
@@ -56,12 +71,20 @@ class TForm : public TComponent, public ui::Listener {
   // The client size changes only while the system handles a message: the
   // form keeps it, so that reading it per dot costs no call to the system.
   void Resized(ui::Size client) override { client_ = client; }
+  void Activated() override;
+  void Deactivated() override;
 
  private:
+  TControl* ControlOf(ui::Handle window) const;
+
   TColor color_ = clBlack;
   TFont font_;
-  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  ui::Rect bounds_;
   ui::Handle handle_ = 0;
   ui::Size client_;
   std::unique_ptr<TCanvas> canvas_;
+  std::vector<TControl*> tabOrder_;
+  TControl* lastFocus_ = nullptr;  // the control that had the focus when the form was left
+  bool activatedOnce_ = false;
+  bool visible_ = false, enabled_ = true;
 };

@@ -6,19 +6,31 @@
 #include "Exceptions.h"
 #include "platform/Platform.h"
 
-using TColor = std::uint32_t;  // 0x00BBGGRR
+// 0x00BBGGRR, or a colour of the desktop's theme: the top byte 0x80 and the
+// theme colour's number in the low byte.
+using TColor = std::uint32_t;
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clWhite = 0xFFFFFF;
-constexpr TColor clWindowText = 0x80000008;  // the system's window-text colour
+constexpr TColor clSystemColor = 0x80000000;
+constexpr TColor clWindowText = clSystemColor | static_cast<TColor>(ui::SystemColor::WindowText);
+constexpr TColor clWindow = clSystemColor | static_cast<TColor>(ui::SystemColor::Window);
+constexpr TColor clBtnFace = clSystemColor | static_cast<TColor>(ui::SystemColor::ButtonFace);
+constexpr TColor clBtnText = clSystemColor | static_cast<TColor>(ui::SystemColor::ButtonText);
 
-constexpr int DEFAULT_CHARSET = 1;
+// What the platform is asked for; a value it cannot name raises Exception.
+ui::ColorSpec ColorSpecOf(TColor color);
+
+// The character set a font is asked for in.
+enum TFontCharset { DEFAULT_CHARSET, ANSI_CHARSET, RUSSIAN_CHARSET };
 
 struct TFont {
   String Name;
   int Height = 0;
-  int Charset = DEFAULT_CHARSET;
+  TFontCharset Charset = DEFAULT_CHARSET;
   TColor Color = clWindowText;
 };
+
+ui::FontSpec FontSpecOf(const TFont& font);
 
 class TCanvas;
 
@@ -64,9 +76,14 @@ class TCanvas {
   TCanvasPixels Pixels;
 
   TColor GetPixel(int x, int y) const { return platform_.GetPixel(window_, x, y); }
-  void SetPixel(int x, int y, TColor color) { platform_.SetPixel(window_, x, y, color); }
+  void SetPixel(int x, int y, TColor color) {
+    if (color & clSystemColor) color = ThemeColor(color);
+    platform_.SetPixel(window_, x, y, color);
+  }
 
  private:
+  [[gnu::noinline]] TColor ThemeColor(TColor color) const;
+
   ui::Platform& platform_;
   ui::Handle window_;
 };

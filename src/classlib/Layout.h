@@ -1,17 +1,17 @@
-// A form's stored layout: plain data from which the form builds itself and
-// its components, binding fields and event handlers by name.
+// A form's stored layout: plain data, naming each component's class, its
+// stored values and its event handlers. The loader (Loader.h) builds the
+// components from it; the layout itself knows no component.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
-#include <string>
-#include <vector>
 
-#include "Controls.h"
 #include "Graphics.h"
 
 enum class TComponentClass { TButton, TEdit, TBitBtn, TTimer, TXPManifest };
+
+// The stock glyph of a bitmap button: bkHelp shows a question mark.
+enum TBitBtnKind { bkCustom, bkHelp };
 
 struct ComponentLayout {
   const char* Name = "";
@@ -32,10 +32,16 @@ struct ComponentLayout {
   const char* OnTimer = nullptr;
 };
 
+// Where a stored component or form stands, as the platform takes it.
+template <typename Stored>
+ui::Rect BoundsOf(const Stored& stored) {
+  return {stored.Left, stored.Top, stored.Width, stored.Height};
+}
+
 struct FontLayout {
   const char* Name = "";
   int Height = 0;
-  int Charset = DEFAULT_CHARSET;
+  TFontCharset Charset = DEFAULT_CHARSET;
   TColor Color = clWindowText;
 };
 
@@ -45,41 +51,6 @@ struct FormLayout {
   const char* Caption = "";
   TColor Color = clBlack;
   FontLayout Font;
-  const char* Icon = "";  // name of an icon resource of the executable
+  ui::Icon Icon = ui::Icon::None;  // one of the icons the program carries
   std::span<const ComponentLayout> Components;
 };
-
-// What a form class makes known to its loader: where each designer field
-// lives and which method each handler name stands for.
-class TForm;
-struct PublishedField {
-  const char* Name;
-  std::function<void(TForm& form, TComponent& component)> Assign;
-};
-struct PublishedMethod {
-  const char* Name;
-  std::function<TNotifyEvent(TForm& form)> Bind;
-};
-struct PublishedInterface {
-  std::vector<PublishedField> Fields;
-  std::vector<PublishedMethod> Methods;
-};
-
-// Field(&TForm1::Button1) and Method(&TForm1::Button1Click), for a form
-// class's published interface.
-template <typename Form, typename C>
-PublishedField Field(const char* name, C* Form::*member) {
-  return {name, [name, member](TForm& form, TComponent& component) {
-            C* typed = dynamic_cast<C*>(&component);
-            if (!typed) throw Exception(std::string("Field ") + name + " has the wrong class");
-            static_cast<Form&>(form).*member = typed;
-          }};
-}
-
-template <typename Form>
-PublishedMethod Method(const char* name, void (Form::*method)(TObject*)) {
-  return {name, [method](TForm& form) -> TNotifyEvent {
-            Form* self = &static_cast<Form&>(form);
-            return [self, method](TObject* Sender) { (self->*method)(Sender); };
-          }};
-}

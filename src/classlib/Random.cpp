@@ -2,9 +2,19 @@
 // and a draw below n is the high half of the 64-bit product seed' * n.
 #include "Random.h"
 
-#include "Application.h"
+#include <stdexcept>
+
+#include "platform/Platform.h"
 
 std::uint32_t RandSeed = 0;
+
+namespace {
+
+ui::Platform* g_clock = nullptr;
+
+}  // namespace
+
+void AttachRandomClock(ui::Platform* platform) { g_clock = platform; }
 
 std::int32_t Random(std::int32_t range) {
   RandSeed = RandSeed * 134775813u + 1u;
@@ -14,10 +24,10 @@ std::int32_t Random(std::int32_t range) {
 }
 
 void Randomize() {
-  ui::Platform& platform = Application->Platform();
+  if (!g_clock) throw std::logic_error("Randomize: no clock is attached");
   std::uint64_t counter = 0;
-  if (platform.QueryPerformanceCounter(counter))
+  if (g_clock->ReadPreciseCounter(counter))
     RandSeed = static_cast<std::uint32_t>(counter);
   else
-    RandSeed = platform.GetTickCount();
+    RandSeed = g_clock->MillisecondsSinceBoot();
 }

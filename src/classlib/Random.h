@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+namespace ui {
+class Platform;
+}
+
 extern std::uint32_t RandSeed;
 
 // A uniform whole number r with 0 <= r < range (0 for a range of 0).
@@ -12,3 +16,6 @@ std::int32_t Random(std::int32_t range);
 // Seeds the generator from the clock: the high-resolution counter's low 32
 // bits, or the millisecond tick count where there is no such counter.
 void Randomize();
+
+// The clocks Randomize reads: the application attaches its platform's.
+void AttachRandomClock(ui::Platform* platform);

@@ -1,10 +1,16 @@
 // TTimer's re-arming rules on top of the platform's timers.
 #include "Timer.h"
 
-#include "Application.h"
+#include "LoadContext.h"
 
 TTimer::~TTimer() {
-  if (armed_) Application->Platform().StopTimer(this);
+  if (armed_) Platform().StopTimer(this);
+}
+
+void TTimer::Load(const ComponentLayout& layout, const LoadContext& context) {
+  Enabled = layout.Enabled;
+  Interval = layout.Interval;
+  if (layout.OnTimer) OnTimer = context.Handler(layout.OnTimer);
 }
 
 void TTimer::SetEnabled(bool value) {
@@ -25,7 +31,7 @@ void TTimer::SetOnTimer(TNotifyEvent handler) {
 }
 
 void TTimer::UpdateTimer() {
-  ui::Platform& platform = Application->Platform();
+  ui::Platform& platform = Platform();
   if (armed_) {
     platform.StopTimer(this);
     armed_ = false;

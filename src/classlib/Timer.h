@@ -4,8 +4,10 @@
 #include <cstdint>
 
 #include "Component.h"
+#include "Layout.h"
 #include "Property.h"
-#include "platform/Platform.h"
+
+struct LoadContext;
 
 class TTimer : public TComponent, public ui::Listener {
   bool GetEnabled() const { return enabled_; }
@@ -27,6 +29,9 @@ class TTimer : public TComponent, public ui::Listener {
   Property<TTimer, std::uint32_t, &TTimer::GetInterval, &TTimer::SetInterval> Interval{this};
   Property<TTimer, TNotifyEvent, &TTimer::GetOnTimer, &TTimer::SetOnTimer> OnTimer{this};
 
+  // Takes the stored switch, period and handler.
+  void Load(const ComponentLayout& layout, const LoadContext& context);
+
  protected:
   void TimerFired() override;
 
@@ -43,4 +48,5 @@ class TTimer : public TComponent, public ui::Listener {
 class TXPManifest : public TComponent {
  public:
   using TComponent::TComponent;
+  void Load(const ComponentLayout&, const LoadContext&) {}
 };

@@ -9,8 +9,8 @@ class BeepTest : public AppFixture {
  protected:
   std::vector<std::uint64_t> BeepTimes() {
     std::vector<std::uint64_t> times;
-    for (const auto& b : hp->Beeps()) {
-      EXPECT_EQ(b.type, 0u) << "the beep is the default alert";
+    for (const auto& b : hp->Sounds()) {
+      EXPECT_EQ(b.sound, ui::Sound::Alert) << "the beep is the default alert";
       times.push_back(b.time);
     }
     return times;
@@ -26,7 +26,7 @@ TEST_F(BeepTest, OneDefaultAlertPerPeriod) {
 TEST_F(BeepTest, PeriodZeroNeverBeeps) {
   Start("100", "1", "0");
   hp->Advance(60000);
-  EXPECT_TRUE(hp->Beeps().empty());
+  EXPECT_TRUE(hp->Sounds().empty());
 }
 
 TEST_F(BeepTest, AfterAStartThatFailedTheStoredPeriodBeeps) {
@@ -50,7 +50,7 @@ TEST_F(HelpTest, ShowsTheFixedMessageOwnedByTheFormEveryTime) {
     EXPECT_EQ(box.owner, Form1->Handle());
     EXPECT_EQ(box.text, text);
     EXPECT_EQ(box.caption, "Информация об авторе и его снежинках");
-    EXPECT_EQ(box.flags, 0u);
+    EXPECT_EQ(box.style, (ui::BoxStyle{ui::BoxButtons::Ok, ui::BoxIcon::None})) << "one OK button, no icon";
     EXPECT_EQ(box.disabledWhileOpen, std::vector<ui::Handle>{Form1->Handle()});
   }
   EXPECT_TRUE(FormInfo().enabled);
@@ -61,10 +61,10 @@ TEST_F(HelpTest, ArmedTimersKeepTickingWhileItIsOpen) {
   Start("100", "10", "bad");  // both timers armed, help still reachable
   hp->onMessageBox = [this](const ui::HeadlessPlatform::MessageBoxCall&) {
     hp->Advance(1000);
-    return 1;
+    return ui::BoxResult::Ok;
   };
   Press(Form1->BitBtn1);
-  EXPECT_EQ(hp->Beeps().size(), 2u);
+  EXPECT_EQ(hp->Sounds().size(), 2u);
   EXPECT_GT(hp->CountPixels(Form1->Handle(), clWhite), 0u);
 }
 

@@ -49,7 +49,7 @@ TEST_F(ErrorBoxTest, AnyExceptionFromAHandlerIsShownAndTheLoopGoesOn) {
   EXPECT_EQ(hp->MessageBoxes()[2].text, "Unknown exception.");
   for (const auto& box : hp->MessageBoxes()) {
     EXPECT_EQ(box.caption, "Velmora 1.0");
-    EXPECT_EQ(box.flags, 0x10u);
+    EXPECT_EQ(box.style, (ui::BoxStyle{ui::BoxButtons::Ok, ui::BoxIcon::Error})) << "a stop sign and one OK button";
   }
 }
 

@@ -14,8 +14,7 @@ TEST_F(FormTest, SmallBlackWindowWithTitleAtItsPlace) {
   const Window& form = FormInfo();
   EXPECT_EQ(form.text, "Velmora 1.0");
   EXPECT_EQ(hp->ApplicationTitle(), "Velmora 1.0");
-  EXPECT_EQ((std::array{form.left, form.top, form.width, form.height}),
-            (std::array{192, 114, 169, 143}));
+  EXPECT_EQ(form.bounds, (ui::Rect{192, 114, 169, 143}));
   EXPECT_TRUE(form.visible);
   EXPECT_EQ(form.state, ui::ShowState::Normal);
   EXPECT_EQ(Form1->WindowState, wsNormal);
@@ -47,7 +46,6 @@ TEST_F(FormTest, ControlsShowTheirTextsAndHintsAndStartEmpty) {
     EXPECT_EQ(w.kind, e.kind);
     EXPECT_EQ(w.text, e.text);
     EXPECT_EQ(w.hint, e.hint);
-    EXPECT_TRUE(w.showHint);
     EXPECT_TRUE(w.visible);
     EXPECT_EQ(w.parent, Form1->Handle());
   }
@@ -60,19 +58,19 @@ TEST_F(FormTest, ControlsFitTheClientAreaStackedAsTheUserReadsThem) {
   for (TControl* c : Controls()) {
     SCOPED_TRACE(c->Name);
     const Window& w = Info(c);
-    EXPECT_GE(w.left, 0);
-    EXPECT_GE(w.top, 0);
-    EXPECT_LE(w.left + w.width, Form1->ClientWidth);
-    EXPECT_LE(w.top + w.height, Form1->ClientHeight);
+    EXPECT_GE(w.bounds.left, 0);
+    EXPECT_GE(w.bounds.top, 0);
+    EXPECT_LE(w.bounds.left + w.bounds.width, Form1->ClientWidth);
+    EXPECT_LE(w.bounds.top + w.bounds.height, Form1->ClientHeight);
   }
   const Window &e1 = Info(Form1->Edit1), &e2 = Info(Form1->Edit2), &e3 = Info(Form1->Edit3);
-  EXPECT_LE(e1.top + e1.height, e2.top);
-  EXPECT_LE(e2.top + e2.height, e3.top);
+  EXPECT_LE(e1.bounds.top + e1.bounds.height, e2.bounds.top);
+  EXPECT_LE(e2.bounds.top + e2.bounds.height, e3.bounds.top);
   const Window &help = Info(Form1->BitBtn1), &start = Info(Form1->Button1);
-  EXPECT_LE(e3.top + e3.height, help.top);
-  EXPECT_EQ(help.top, start.top);
-  EXPECT_EQ(help.width, start.width);
-  EXPECT_LE(help.left + help.width, start.left + 1);  // they may share one pixel column
+  EXPECT_LE(e3.bounds.top + e3.bounds.height, help.bounds.top);
+  EXPECT_EQ(help.bounds.top, start.bounds.top);
+  EXPECT_EQ(help.bounds.width, start.bounds.width);
+  EXPECT_LE(help.bounds.left + help.bounds.width, start.bounds.left + 1);  // they may share one pixel column
 }
 
 TEST_F(FormTest, TabOrderAndFirstFocus) {

@@ -38,7 +38,7 @@ class SnowfallTest : public AppFixture {
 };
 
 TEST_F(SnowfallTest, OneTickPaintsExactlyTheDotsOfTheClockSeed) {
-  hp->SetPerformanceCounter(0x1234567890ABCDEFull);  // only the low 32 bits count
+  hp->SetPreciseCounter(0x1234567890ABCDEFull);  // only the low 32 bits count
   StartShow("7");
   Tick();
   const int w = Form1->ClientWidth, h = Form1->ClientHeight;
@@ -52,16 +52,16 @@ TEST_F(SnowfallTest, OneTickPaintsExactlyTheDotsOfTheClockSeed) {
   EXPECT_EQ(White(), distinct.size());
 }
 
-TEST_F(SnowfallTest, WithoutAPerformanceCounterTheTickCountSeeds) {
-  hp->SetPerformanceCounter(std::nullopt);
-  hp->SetTickCount(4242);
+TEST_F(SnowfallTest, WithoutAPreciseCounterTheMillisecondClockSeeds) {
+  hp->SetPreciseCounter(std::nullopt);
+  hp->SetMillisecondsSinceBoot(4242);
   StartShow("3");
   Tick();
   EXPECT_EQ(hp->PixelWrites(), ExpectedDots(4242, 3, Form1->ClientWidth, Form1->ClientHeight));
 }
 
 TEST_F(SnowfallTest, SameClockSamePatternOtherClockOtherPattern) {
-  hp->SetPerformanceCounter(1000);
+  hp->SetPreciseCounter(1000);
   StartShow("50");
   Tick();
   const auto first = hp->PixelWrites();
@@ -69,7 +69,7 @@ TEST_F(SnowfallTest, SameClockSamePatternOtherClockOtherPattern) {
   Tick();
   EXPECT_EQ(hp->PixelWrites(), first);
   hp->ClearPixelWrites();
-  hp->SetPerformanceCounter(1001);
+  hp->SetPreciseCounter(1001);
   Tick();
   EXPECT_NE(hp->PixelWrites(), first);
   EXPECT_EQ(hp->PixelWrites(), ExpectedDots(1001, 50, Form1->ClientWidth, Form1->ClientHeight));
@@ -80,7 +80,7 @@ TEST_F(SnowfallTest, ZeroOrNegativeCountDrawsNothingButStillReseeds) {
     SCOPED_TRACE(count);
     TearDown();
     SetUp();
-    hp->SetPerformanceCounter(777);
+    hp->SetPreciseCounter(777);
     StartShow(count);
     RandSeed = 1;
     Tick();
@@ -93,7 +93,7 @@ TEST_F(SnowfallTest, ZeroOrNegativeCountDrawsNothingButStillReseeds) {
 
 TEST_F(SnowfallTest, BadCountIsPassedOverSilentlyUntilItBecomesValid) {
   // After a start that failed on the beep period the entries can still be edited.
-  hp->SetPerformanceCounter(31337);
+  hp->SetPreciseCounter(31337);
   Start("1000", "", "bad");
   ASSERT_EQ(hp->MessageBoxes().size(), 1u);
   for (const char* count : {"", "abc", "5 ", "ten"}) {
@@ -118,18 +118,18 @@ TEST_F(SnowfallTest, BadCountIsPassedOverSilentlyUntilItBecomesValid) {
 }
 
 TEST_F(SnowfallTest, DotsOnAControlStillShowingAreNotPaintedOverIt) {
-  hp->SetPerformanceCounter(5);
+  hp->SetPreciseCounter(5);
   Start("1000", "20000", "bad");  // fails: the small window keeps its controls
   Tick();
   const auto& edit = Info(Form1->Edit1);
-  for (int y = edit.top; y < edit.top + edit.height; ++y)
-    for (int x = edit.left; x < edit.left + edit.width; ++x)
+  for (int y = edit.bounds.top; y < edit.bounds.top + edit.bounds.height; ++y)
+    for (int x = edit.bounds.left; x < edit.bounds.left + edit.bounds.width; ++x)
       ASSERT_NE(hp->GetPixel(Form1->Handle(), x, y), clWhite) << x << "," << y;
   EXPECT_GT(White(), 0u);
 }
 
 TEST_F(SnowfallTest, EmptyClientAreaPutsEveryDotAtZero) {
-  hp->SetPerformanceCounter(99);
+  hp->SetPreciseCounter(99);
   StartShow("6");
   Form1->WindowState = wsMinimized;  // a minimized window has no client area
   ASSERT_EQ(Form1->ClientWidth, 0);
@@ -139,7 +139,7 @@ TEST_F(SnowfallTest, EmptyClientAreaPutsEveryDotAtZero) {
 }
 
 TEST_F(SnowfallTest, ARepaintClearsTheDotsAndNewOnesFallOnBlack) {
-  hp->SetPerformanceCounter(123);
+  hp->SetPreciseCounter(123);
   StartShow("300");
   Tick();
   Tick();

@@ -29,7 +29,7 @@ class StartCommandTest : public AppFixture {
     const auto& box = hp->MessageBoxes()[0];
     EXPECT_EQ(box.text, text);
     EXPECT_EQ(box.caption, "Velmora 1.0");
-    EXPECT_EQ(box.flags, 0x10u);
+    EXPECT_EQ(box.style, (ui::BoxStyle{ui::BoxButtons::Ok, ui::BoxIcon::Error})) << "a stop sign and one OK button";
     EXPECT_EQ(box.owner, 0u) << "the error box belongs to the application";
     EXPECT_EQ(box.disabledWhileOpen, std::vector<ui::Handle>{Form1->Handle()});
     EXPECT_TRUE(FormInfo().enabled) << "the window is enabled again after the box";
@@ -89,7 +89,7 @@ TEST_F(StartCommandTest, TimersTickWhileTheErrorBoxIsOpen) {
   hp->onMessageBox = [&](const ui::HeadlessPlatform::MessageBoxCall&) {
     hp->Advance(1000);
     ticksWhileOpen = hp->Ticks(Form1->Timer1) + hp->Ticks(Form1->Timer2);
-    return 1;
+    return ui::BoxResult::Ok;
   };
   Start("abc", "", "");
   EXPECT_EQ(ticksWhileOpen, 10 + 2);

@@ -2,6 +2,7 @@
 #include "HeadlessPlatform.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace ui {
@@ -18,39 +19,37 @@ const HeadlessPlatform::Window& HeadlessPlatform::Get(Handle window) const {
 
 const HeadlessPlatform::Window& HeadlessPlatform::Info(Handle window) const { return Get(window); }
 
-Handle HeadlessPlatform::CreateForm(const FormDesc& desc, Listener* listener) {
-  Window w;
-  w.isForm = true;
-  w.text = desc.caption;
-  w.icon = desc.icon;
-  w.left = desc.left;
-  w.top = desc.top;
-  w.width = desc.width;
-  w.height = desc.height;
-  w.color = desc.color;
-  w.font = desc.font;
+HeadlessPlatform::Window& HeadlessPlatform::NewWindow(const std::string& text, Rect bounds,
+                                                     Listener* listener) {
+  windows_.emplace_back();
+  Window& w = windows_.back();
+  w.text = text;
+  w.bounds = bounds;
   w.listener = listener;
-  windows_.push_back(w);
+  return w;
+}
+
+std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<HeadlessPlatform>(); }
+
+Handle HeadlessPlatform::CreateForm(const FormSpec& spec, Listener* listener) {
+  if (failForms_) throw std::runtime_error("cannot create a window");
+  Window& w = NewWindow(spec.caption, spec.bounds, listener);
+  w.isForm = true;
+  w.icon = spec.icon;
+  w.color = spec.color;
+  w.font = spec.font;
   Resize(windows_.back());
   return windows_.size();
 }
 
-Handle HeadlessPlatform::CreateControl(Handle form, const ControlDesc& desc, Listener* listener) {
-  Get(form);
-  Window w;
+Handle HeadlessPlatform::CreateControl(Handle form, const ControlSpec& spec, Listener* listener) {
+  if (!Get(form).isForm) throw std::logic_error("headless: a control needs a form");
+  Window& w = NewWindow(spec.text, spec.bounds, listener);
   w.parent = form;
-  w.kind = desc.kind;
-  w.text = desc.text;
-  w.hint = desc.hint;
-  w.showHint = desc.showHint;
-  w.wordWrap = desc.wordWrap;
-  w.left = desc.left;
-  w.top = desc.top;
-  w.width = desc.width;
-  w.height = desc.height;
+  w.kind = spec.kind;
+  w.hint = spec.hint;
+  w.wordWrap = spec.wordWrap;
   w.visible = true;
-  w.listener = listener;
-  windows_.push_back(w);
   return windows_.size();
 }
 
@@ -59,12 +58,11 @@ void HeadlessPlatform::Destroy(Handle window) {
   for (std::size_t i = 0; i < windows_.size(); ++i)
     if (windows_[i].alive && windows_[i].parent == window) windows_[i].alive = false;
   if (focus_ && !windows_[focus_ - 1].alive) focus_ = 0;
+  if (active_ == window) active_ = 0;
 }
 
-void HeadlessPlatform::DestroyWindow(Handle window) { Destroy(window); }
-
-void HeadlessPlatform::SetTabOrder(Handle form, const std::vector<Handle>& controls) {
-  Get(form).tabOrder = controls;
+void HeadlessPlatform::SetTabOrder(Handle form, const Handle* controls, std::size_t count) {
+  Get(form).tabOrder.assign(controls, controls + count);
 }
 
 void HeadlessPlatform::SetVisible(Handle window, bool visible) {
@@ -72,19 +70,67 @@ void HeadlessPlatform::SetVisible(Handle window, bool visible) {
   changes_.push_back({visible ? Change::Show : Change::Hide, window});
 }
 
-void HeadlessPlatform::ShowForm(Handle form) {
+void HeadlessPlatform::ShowForm(Handle form, ShowState state) {
   Window& w = Get(form);
   w.visible = true;
   changes_.push_back({Change::Show, form});
-  if (w.activated) return;
-  w.activated = true;
-  for (Handle control : w.tabOrder) {
-    const Window& c = Get(control);
-    if (c.visible && c.enabled) {
-      focus_ = control;
-      break;
-    }
+  if (state != w.state) {
+    w.state = state;
+    Resize(w);
   }
+  if (state != ShowState::Minimized) Activate(form);
+}
+
+void HeadlessPlatform::Activate(Handle form) {
+  Window& w = Get(form);
+  if (!w.isForm) throw std::logic_error("headless: only a form can be active");
+  if (active_ == form) return;
+  Deactivate();
+  active_ = form;
+  focus_ = form;  // until the form says where its focus goes
+  Listener* listener = w.listener;
+  Deliver([listener] { listener->Activated(); });
+}
+
+void HeadlessPlatform::Deactivate() {
+  if (!active_) return;
+  Listener* listener = Get(active_).listener;
+  Deliver([listener] { listener->Deactivated(); });
+  active_ = 0;
+  focus_ = 0;
+}
+
+void HeadlessPlatform::SwitchAway() { Deactivate(); }
+
+void HeadlessPlatform::SetFocus(Handle window) {
+  // As on the desktop, nothing stops the focus from going to a control that
+  // is hidden or disabled: keeping it away is the library's business.
+  Get(window);
+  focus_ = window;
+}
+
+void HeadlessPlatform::PressKey(Key key, char character) {
+  if (!focus_ || !active_ || !Get(active_).enabled) return;
+  Window& w = Get(focus_);
+  if (w.isForm) return;  // the form itself takes no keys
+  if (w.kind == ControlKind::Edit) {
+    if (key == Key::Character) w.text.push_back(character);
+    return;
+  }
+  // The system does not ask whether the button still shows: a hidden button
+  // with the focus would be pressed all the same.
+  if (key == Key::Enter || key == Key::Space) {
+    Listener* listener = w.listener;
+    Deliver([listener] { listener->Clicked(); });
+  }
+}
+
+void HeadlessPlatform::ClickNotice(Handle window) {
+  if (window == 0 || window > windows_.size()) return;  // not a window of ours
+  const Window& w = windows_[window - 1];
+  if (!w.alive || w.isForm || w.kind == ControlKind::Edit) return;
+  Listener* listener = w.listener;
+  Deliver([listener] { listener->Clicked(); });
 }
 
 void HeadlessPlatform::Resize(Window& form) {
@@ -92,12 +138,17 @@ void HeadlessPlatform::Resize(Window& form) {
     case ShowState::Minimized: form.client = {0, 0}; break;
     case ShowState::Maximized: form.client = {kWorkArea.width, kWorkArea.height - kCaption}; break;
     case ShowState::Normal:
-      form.client = {std::max(0, form.width - 2 * kFrame),
-                     std::max(0, form.height - 2 * kFrame - kCaption)};
+      form.client = {std::max(0, form.bounds.width - 2 * kFrame),
+                     std::max(0, form.bounds.height - 2 * kFrame - kCaption)};
       break;
   }
-  form.pixels.assign(static_cast<std::size_t>(form.client.width) * form.client.height, form.color);
-  if (form.listener) form.listener->Resized(form.client);
+  form.pixels.assign(static_cast<std::size_t>(form.client.width) * form.client.height,
+                     ColorValue(form.color));
+  if (form.listener) {
+    Listener* listener = form.listener;
+    const Size client = form.client;
+    Deliver([listener, client] { listener->Resized(client); });
+  }
 }
 
 void HeadlessPlatform::SetShowState(Handle form, ShowState state) {
@@ -110,29 +161,30 @@ void HeadlessPlatform::SetShowState(Handle form, ShowState state) {
 
 void HeadlessPlatform::Repaint(Handle form) {
   Window& w = Get(form);
-  std::fill(w.pixels.begin(), w.pixels.end(), w.color);
+  std::fill(w.pixels.begin(), w.pixels.end(), ColorValue(w.color));
 }
 
-void HeadlessPlatform::SetPixel(Handle form, int x, int y, Color color) {
+void HeadlessPlatform::SetPixel(Handle form, int x, int y, Rgb color) {
   Window& w = Get(form);
   pixelWrites_.push_back({x, y, color});
   if (x < 0 || y < 0 || x >= w.client.width || y >= w.client.height) return;
   // Child controls are clipped out of the form's drawing.
   for (const Window& c : windows_) {
-    if (c.alive && c.parent == form && c.visible && x >= c.left && x < c.left + c.width &&
-        y >= c.top && y < c.top + c.height)
+    const Rect& r = c.bounds;
+    if (c.alive && c.parent == form && c.visible && x >= r.left && x < r.left + r.width &&
+        y >= r.top && y < r.top + r.height)
       return;
   }
   w.pixels[static_cast<std::size_t>(y) * w.client.width + x] = color;
 }
 
-Color HeadlessPlatform::GetPixel(Handle form, int x, int y) {
+Rgb HeadlessPlatform::GetPixel(Handle form, int x, int y) {
   const Window& w = Get(form);
   if (x < 0 || y < 0 || x >= w.client.width || y >= w.client.height) return 0xFFFFFFFF;
   return w.pixels[static_cast<std::size_t>(y) * w.client.width + x];
 }
 
-std::size_t HeadlessPlatform::CountPixels(Handle form, Color color) const {
+std::size_t HeadlessPlatform::CountPixels(Handle form, Rgb color) const {
   const Window& w = Get(form);
   return static_cast<std::size_t>(std::count(w.pixels.begin(), w.pixels.end(), color));
 }
@@ -181,6 +233,16 @@ void HeadlessPlatform::Advance(std::uint64_t milliseconds) {
   now_ = std::max(now_, target);
 }
 
+Rgb HeadlessPlatform::SystemColorValue(SystemColor color) {
+  auto it = theme_.find(color);
+  if (it == theme_.end()) throw std::logic_error("headless: the test set no value for a theme colour");
+  return it->second;
+}
+
+Rgb HeadlessPlatform::ColorValue(const ColorSpec& color) {
+  return color.isSystem ? SystemColorValue(color.system) : color.rgb;
+}
+
 void HeadlessPlatform::Click(Handle button) {
   Window& w = Get(button);
   if (!w.visible || !w.enabled || !Get(w.parent).enabled) return;
@@ -196,34 +258,28 @@ void HeadlessPlatform::TypeText(Handle edit, const std::string& text) {
 
 void HeadlessPlatform::Close(Handle form) {
   Listener* listener = Get(form).listener;
+  if (active_ == form) Deactivate();
   Destroy(form);
   Deliver([listener] { listener->Closed(); });
 }
 
-int HeadlessPlatform::ShowMessageBox(Handle owner, const std::string& text,
-                                     const std::string& caption, unsigned flags) {
-  // A box owned by a form disables that form; one of the application's own
-  // disables every visible and enabled form.
+BoxResult HeadlessPlatform::RunModalBox(Handle owner, const std::string& text,
+                                        const std::string& caption, BoxStyle style) {
+  // As the system does: a box owned by a form disables that form while it is open.
+  const bool disableOwner = owner && Get(owner).enabled;
+  if (disableOwner) Get(owner).enabled = false;
   std::vector<Handle> disabled;
-  for (std::size_t i = 0; i < windows_.size(); ++i) {
-    Window& w = windows_[i];
-    const Handle h = i + 1;
-    if (!w.alive || !w.isForm || !w.enabled) continue;
-    if (owner ? h == owner : w.visible) {
-      w.enabled = false;
-      disabled.push_back(h);
-    }
-  }
-  boxes_.push_back({owner, text, caption, flags, now_, disabled});
+  for (std::size_t i = 0; i < windows_.size(); ++i)
+    if (windows_[i].alive && windows_[i].isForm && !windows_[i].enabled) disabled.push_back(i + 1);
+  boxes_.push_back({owner, text, caption, style, now_, disabled});
   const MessageBoxCall call = boxes_.back();
-  int result = 1;  // OK
+  BoxResult result = BoxResult::Ok;
   if (onMessageBox) result = onMessageBox(call);
-  for (Handle h : disabled)
-    if (windows_[h - 1].alive) windows_[h - 1].enabled = true;
+  if (disableOwner && windows_[owner - 1].alive) windows_[owner - 1].enabled = true;
   return result;
 }
 
-bool HeadlessPlatform::QueryPerformanceCounter(std::uint64_t& value) {
+bool HeadlessPlatform::ReadPreciseCounter(std::uint64_t& value) {
   if (!counter_) return false;
   value = *counter_;
   return true;

@@ -1,10 +1,12 @@
 // HeadlessPlatform: the platform in memory, for tests on any machine.
 // Implements: windows and controls with their state, a pixel buffer per form,
-// timers on a virtual clock that the test advances, message boxes and beeps
-// recorded with their arguments, and clocks the test sets. It models the
-// system's frame (a 4-pixel border and a 19-pixel caption), so a form's client
-// area is smaller than its outer size, empty when minimized, and the work area
-// when maximized. A handle it does not know raises std::logic_error.
+// timers on a virtual clock that the test advances, message boxes and sounds
+// recorded with their arguments, clocks the test sets, and activation, focus
+// and keys as a desktop handles them. It models the system's frame (a 4-pixel
+// border and a 19-pixel caption), so a form's client area is smaller than its
+// outer size, empty when minimized, and the work area when maximized; a new
+// size repaints the whole client area. A handle it does not know raises
+// std::logic_error.
 #pragma once
 
 #include <cstdint>
@@ -28,23 +30,23 @@ class HeadlessPlatform : public Platform {
     bool isForm = false;
     Handle parent = 0;
     ControlKind kind = ControlKind::Edit;
-    std::string text, hint, icon;
-    bool showHint = false, wordWrap = false;
-    int left = 0, top = 0, width = 0, height = 0;
+    std::string text, hint;
+    Icon icon = Icon::None;
+    bool wordWrap = false;
+    Rect bounds;  // the outer frame of a form, a control's place on its form
     bool visible = false, enabled = true, alive = true;
     ShowState state = ShowState::Normal;
-    Color color = 0;
-    FontDesc font;
+    ColorSpec color;
+    FontSpec font;
     Size client;
-    std::vector<Color> pixels;  // client area, row by row
+    std::vector<Rgb> pixels;  // client area, row by row
     std::vector<Handle> tabOrder;
-    bool activated = false;
     Listener* listener = nullptr;
   };
   struct MessageBoxCall {
     Handle owner;
     std::string text, caption;
-    unsigned flags;
+    BoxStyle style;
     std::uint64_t time;
     std::vector<Handle> disabledWhileOpen;  // forms that could not take input meanwhile
   };
@@ -57,23 +59,37 @@ class HeadlessPlatform : public Platform {
     std::uint32_t value = 0;  // the period, or the ShowState
     bool operator==(const Change&) const = default;
   };
-  struct BeepCall {
-    unsigned type;
+  struct SoundCall {
+    Sound sound;
     std::uint64_t time;
   };
+  // Keys as the user types them into whatever has the focus.
+  enum class Key { Enter, Space, Character };
 
   // What the user and the system do
   void Click(Handle button);  // ignored, as on screen, when hidden or disabled
   void TypeText(Handle edit, const std::string& text);
   void Close(Handle form);
+  // Another program takes the activation away, and the user comes back.
+  void SwitchAway();
+  void SwitchBack(Handle form) { Activate(form); }
+  // A key goes to the focused control: an entry takes a character at its
+  // end, a button that shows and is enabled is pressed by Enter or Space.
+  void PressKey(Key key, char character = 0);
+  // A notice that a window was clicked, as another program could send it:
+  // it counts only for a control of ours.
+  void ClickNotice(Handle window);
   void Repaint(Handle form);  // the system repaints the whole client area
   void Advance(std::uint64_t milliseconds);  // runs every timer tick due meanwhile
 
   // Set by the test
-  std::function<int(const MessageBoxCall&)> onMessageBox;  // runs while the box is open
-  void SetPerformanceCounter(std::optional<std::uint64_t> value) { counter_ = value; }
-  void SetTickCount(std::uint32_t value) { tickCount_ = value; }
+  std::function<BoxResult(const MessageBoxCall&)> onMessageBox;  // runs while the box is open
+  void SetPreciseCounter(std::optional<std::uint64_t> value) { counter_ = value; }
+  void SetMillisecondsSinceBoot(std::uint32_t value) { tickCount_ = value; }
   void SetTimerLimit(int count) { timerLimit_ = count; }
+  void SetLaunchShowState(ShowState state) { launch_ = state; }
+  void FailFormCreation(bool fail) { failForms_ = fail; }  // as when the system has no window left
+  void SetThemeColor(SystemColor color, Rgb value) { theme_[color] = value; }
 
   // Read by the test
   const Window& Info(Handle window) const;
@@ -82,15 +98,15 @@ class HeadlessPlatform : public Platform {
   bool QuitRequested() const { return quit_; }
   const std::string& ApplicationTitle() const { return title_; }
   const std::vector<MessageBoxCall>& MessageBoxes() const { return boxes_; }
-  const std::vector<BeepCall>& Beeps() const { return beeps_; }
+  const std::vector<SoundCall>& Sounds() const { return sounds_; }
   std::optional<std::uint32_t> TimerPeriod(const Listener* timer) const;
   int Ticks(const Listener* timer) const;
   const std::vector<Change>& Changes() const { return changes_; }
   void ClearChanges() { changes_.clear(); }
-  std::size_t CountPixels(Handle form, Color color) const;
+  std::size_t CountPixels(Handle form, Rgb color) const;
   struct PixelWrite {
     int x, y;
-    Color color;
+    Rgb color;
     bool operator==(const PixelWrite&) const = default;
   };
   const std::vector<PixelWrite>& PixelWrites() const { return pixelWrites_; }
@@ -98,28 +114,35 @@ class HeadlessPlatform : public Platform {
 
   // Platform
   void SetApplicationTitle(const std::string& title) override { title_ = title; }
-  void RunMessageLoop() override {}
+  void RunEventLoop() override {}
   void Quit() override { quit_ = true; }
-  Handle CreateForm(const FormDesc& desc, Listener* listener) override;
-  Handle CreateControl(Handle form, const ControlDesc& desc, Listener* listener) override;
-  void DestroyWindow(Handle window) override;
-  void SetTabOrder(Handle form, const std::vector<Handle>& controls) override;
-  void ShowForm(Handle form) override;
+  ShowState LaunchShowState() override { return launch_; }
+  Handle CreateForm(const FormSpec& spec, Listener* listener) override;
+  Handle CreateControl(Handle form, const ControlSpec& spec, Listener* listener) override;
+  void Destroy(Handle window) override;
+  void SetTabOrder(Handle form, const Handle* controls, std::size_t count) override;
+  void ShowForm(Handle form, ShowState state) override;
   std::string GetText(Handle window) override { return Get(window).text; }
   void SetText(Handle window, const std::string& text) override { Get(window).text = text; }
   void SetVisible(Handle window, bool visible) override;
+  void SetEnabled(Handle window, bool enabled) override { Get(window).enabled = enabled; }
   void SetShowState(Handle form, ShowState state) override;
   ShowState GetShowState(Handle form) override { return Get(form).state; }
   Size GetClientSize(Handle form) override { return Get(form).client; }
-  void SetPixel(Handle form, int x, int y, Color color) override;
-  Color GetPixel(Handle form, int x, int y) override;
+  Handle GetFocus() override { return focus_; }
+  void SetFocus(Handle window) override;
+  Handle ActiveForm() override { return active_; }
+  void Activate(Handle form) override;
+  void SetPixel(Handle form, int x, int y, Rgb color) override;
+  Rgb GetPixel(Handle form, int x, int y) override;
+  Rgb SystemColorValue(SystemColor color) override;
   bool StartTimer(Listener* listener, std::uint32_t milliseconds) override;
   void StopTimer(Listener* listener) override;
-  int ShowMessageBox(Handle owner, const std::string& text, const std::string& caption,
-                     unsigned flags) override;
-  void Beep(unsigned type) override { beeps_.push_back({type, now_}); }
-  bool QueryPerformanceCounter(std::uint64_t& value) override;
-  std::uint32_t GetTickCount() override { return tickCount_; }
+  BoxResult RunModalBox(Handle owner, const std::string& text, const std::string& caption,
+                        BoxStyle style) override;
+  void PlaySound(Sound sound) override { sounds_.push_back({sound, now_}); }
+  bool ReadPreciseCounter(std::uint64_t& value) override;
+  std::uint32_t MillisecondsSinceBoot() override { return tickCount_; }
 
  private:
   struct Timer {
@@ -130,13 +153,15 @@ class HeadlessPlatform : public Platform {
 
   Window& Get(Handle window);
   const Window& Get(Handle window) const;
+  Window& NewWindow(const std::string& text, Rect bounds, Listener* listener);
   void Resize(Window& form);
-  void Destroy(Handle window);
+  void Deactivate();
+  Rgb ColorValue(const ColorSpec& color);
 
   std::vector<Window> windows_;  // a handle is its index + 1
   std::map<const Listener*, Timer> timers_;
   std::vector<MessageBoxCall> boxes_;
-  std::vector<BeepCall> beeps_;
+  std::vector<SoundCall> sounds_;
   std::vector<Change> changes_;
   std::vector<PixelWrite> pixelWrites_;  // every SetPixel asked for, clipped or not
   std::map<const Listener*, int> ticks_;
@@ -145,7 +170,10 @@ class HeadlessPlatform : public Platform {
   std::optional<std::uint64_t> counter_;
   std::uint32_t tickCount_ = 0;
   int timerLimit_ = -1;
-  Handle focus_ = 0;
+  Handle focus_ = 0, active_ = 0;
+  ShowState launch_ = ShowState::Normal;
+  bool failForms_ = false;
+  std::map<SystemColor, Rgb> theme_;
   bool quit_ = false;
 };
 

@@ -47,9 +47,15 @@ struct Size {
   bool operator==(const Size&) const = default;
 };
 
+// A place and size: a form's outer frame on the screen, or a control's on its form.
+struct Rect {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const Rect&) const = default;
+};
+
 struct FormSpec {
   std::string caption;
-  int left = 0, top = 0, width = 0, height = 0;  // outer size
+  Rect bounds;  // the outer frame
   ColorSpec color;
   FontSpec font;
   Icon icon = Icon::None;
@@ -57,7 +63,7 @@ struct FormSpec {
 
 struct ControlSpec {
   ControlKind kind = ControlKind::Edit;
-  int left = 0, top = 0, width = 0, height = 0;
+  Rect bounds;
   std::string text;
   std::string hint;  // shown as a tooltip when not empty
   bool wordWrap = false;

@@ -1,0 +1,251 @@
+// FltkPlatform: modal boxes and the alert. A box is a window of our own: its
+// icon drawn here (a stop sign for errors), its text shown exactly as given
+// ('@' included, every line break as one), its buttons, and a nested event
+// loop in which the timers keep ticking. The alert is the X bell.
+#include "FltkPlatform.h"
+
+#include <FL/Fl_Button.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+constexpr int kPad = 12;
+constexpr int kIconSize = 32;
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = 26;
+constexpr int kButtonGap = 8;
+constexpr int kTextSize = 14;
+constexpr int kTitleRoom = 100;  // the window manager's buttons beside the caption
+
+// A line feed, a carriage return, or either pair: one line break. (FLTK would
+// show a lone carriage return as "^M".)
+std::string WithLineBreaks(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\n' && c != '\r') {
+      out += c;
+      continue;
+    }
+    out += '\n';
+    if (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r') && text[i + 1] != c) ++i;
+  }
+  return out;
+}
+
+// The text, drawn as it is: FLTK's labels would read '@' as a symbol.
+class BoxText : public Fl_Widget {
+ public:
+  BoxText(int x, int y, int w, int h, std::string text)
+      : Fl_Widget(x, y, w, h), text_(std::move(text)) {}
+  void draw() override {
+    fl_font(FL_HELVETICA, kTextSize);
+    fl_color(FL_FOREGROUND_COLOR);
+    fl_draw(text_.c_str(), x(), y(), w(), h(), FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE, nullptr, 0);
+  }
+
+ private:
+  std::string text_;
+};
+
+// The box's icon, of our own drawing.
+class BoxIconWidget : public Fl_Widget {
+ public:
+  BoxIconWidget(int x, int y, BoxIcon icon) : Fl_Widget(x, y, kIconSize, kIconSize), icon_(icon) {}
+  void draw() override {
+    const int cx = x(), cy = y();
+    switch (icon_) {
+      case BoxIcon::Error:
+        // A stop sign: a red disc with a white cross.
+        fl_color(fl_rgb_color(204, 0, 0));
+        fl_pie(cx, cy, kIconSize, kIconSize, 0, 360);
+        fl_color(FL_WHITE);
+        fl_line_style(FL_SOLID | FL_CAP_ROUND, 4);
+        fl_line(cx + 10, cy + 10, cx + 21, cy + 21);
+        fl_line(cx + 21, cy + 10, cx + 10, cy + 21);
+        fl_line_style(0);
+        break;
+      case BoxIcon::Warning:
+        fl_color(fl_rgb_color(240, 192, 0));
+        fl_polygon(cx + 16, cy + 1, cx + 31, cy + 30, cx + 1, cy + 30);
+        Letter("!", FL_BLACK, 4);
+        break;
+      case BoxIcon::Question:
+        Disc(fl_rgb_color(0, 64, 192));
+        Letter("?", FL_WHITE, 0);
+        break;
+      case BoxIcon::Information:
+        Disc(fl_rgb_color(0, 64, 192));
+        Letter("i", FL_WHITE, 0);
+        break;
+      default:
+        break;
+    }
+  }
+
+ private:
+  void Disc(Fl_Color color) {
+    fl_color(color);
+    fl_pie(x(), y(), kIconSize, kIconSize, 0, 360);
+  }
+  void Letter(const char* letter, Fl_Color color, int down) {
+    fl_color(color);
+    fl_font(FL_HELVETICA_BOLD, 22);
+    fl_draw(letter, x(), y() + down, kIconSize, kIconSize, FL_ALIGN_CENTER, nullptr, 0);
+  }
+  BoxIcon icon_;
+};
+
+struct ButtonInfo {
+  const char* label;
+  BoxResult result;
+};
+
+std::vector<ButtonInfo> ButtonsOf(BoxButtons buttons) {
+  switch (buttons) {
+    case BoxButtons::Ok: return {{"OK", BoxResult::Ok}};
+    case BoxButtons::OkCancel: return {{"OK", BoxResult::Ok}, {"Cancel", BoxResult::Cancel}};
+    case BoxButtons::YesNo: return {{"Yes", BoxResult::Yes}, {"No", BoxResult::No}};
+    case BoxButtons::YesNoCancel:
+      return {{"Yes", BoxResult::Yes}, {"No", BoxResult::No}, {"Cancel", BoxResult::Cancel}};
+  }
+  return {{"OK", BoxResult::Ok}};
+}
+
+class BoxWindow : public Fl_Window {
+ public:
+  BoxWindow(int w, int h, BoxButtons buttons)
+      : Fl_Window(w, h), result(buttons == BoxButtons::Ok ? BoxResult::Ok : BoxResult::Cancel) {
+    // Escape and the window's close answer as the Cancel button would, or as
+    // OK where that is the only one; a Yes/No box has no such answer.
+    canEscape = buttons != BoxButtons::YesNo;
+    callback([](Fl_Widget* widget, void*) {
+      auto* box = static_cast<BoxWindow*>(widget);
+      if (box->canEscape) box->hide();
+    });
+  }
+
+  int handle(int event) override {
+    // Enter presses the focused button, or the first.
+    if (event == FL_KEYBOARD &&
+        (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter) && !buttons.empty()) {
+      Fl_Widget* pressed = buttons.front();
+      for (Fl_Button* b : buttons)
+        if (Fl::focus() == b) pressed = b;
+      pressed->do_callback();
+      return 1;
+    }
+    return Fl_Window::handle(event);
+  }
+
+  BoxResult result;
+  bool canEscape = true;
+  std::vector<Fl_Button*> buttons;
+};
+
+void Answer(Fl_Widget* button, void* data) {
+  auto* box = static_cast<BoxWindow*>(button->window());
+  box->result = static_cast<BoxResult>(reinterpret_cast<std::intptr_t>(data));
+  box->hide();
+}
+
+}  // namespace
+
+BoxResult FltkPlatform::RunModalBox(Handle owner, const std::string& text,
+                                    const std::string& caption, BoxStyle style) {
+  Open();
+  FlushPixels();  // what was drawn shows before the box
+  HideHint();
+  const std::string shown = WithLineBreaks(text);
+  const bool hasIcon = style.icon != BoxIcon::None;
+  const std::vector<ButtonInfo> buttons = ButtonsOf(style.buttons);
+
+  fl_font(FL_HELVETICA, kTextSize);
+  int textW = 0, textH = 0;
+  fl_measure(shown.c_str(), textW, textH, 0);
+  textH = std::max(textH, fl_height());
+  const int titleW = static_cast<int>(fl_width(caption.c_str())) + kTitleRoom;
+  const int iconW = hasIcon ? kIconSize + kPad : 0;
+  const int contentH = std::max(hasIcon ? kIconSize : 0, textH);
+  const int buttonsW = static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
+  int sx = 0, sy = 0, sw = 0, sh = 0;
+  Fl::screen_work_area(sx, sy, sw, sh);
+  const int w = std::min(std::max({iconW + textW, buttonsW, titleW}) + 2 * kPad, sw);
+  const int h = kPad + contentH + kPad + kButtonHeight + kPad;
+
+  Fl_Group::current(nullptr);
+  BoxWindow box(w, h, style.buttons);
+  if (hasIcon) new BoxIconWidget(kPad, kPad + (contentH - kIconSize) / 2, style.icon);
+  new BoxText(kPad + iconW, kPad + (contentH - textH) / 2, textW + 1, textH, shown);
+  int bx = (w - buttonsW) / 2;
+  for (const ButtonInfo& info : buttons) {
+    auto* button = new Fl_Button(bx, h - kPad - kButtonHeight, kButtonWidth, kButtonHeight, info.label);
+    button->labelsize(kTextSize);
+    button->callback(Answer, reinterpret_cast<void*>(static_cast<std::intptr_t>(info.result)));
+    box.buttons.push_back(button);
+    bx += kButtonWidth + kButtonGap;
+  }
+  box.end();
+  box.copy_label(caption.c_str());
+  box.xclass("Velmora");
+  box.set_modal();
+
+  // Over its owner, or in the middle of the screen for the application's own box.
+  FltkForm* form = FormOf(owner);
+  Fl_Window* ownerWindow = form && form->widget && form->window()->shown() ? form->window() : nullptr;
+  int x = sx + (sw - w) / 2, y = sy + (sh - h) / 2;
+  if (ownerWindow) {
+    x = ownerWindow->x() + (ownerWindow->w() - w) / 2;
+    y = ownerWindow->y() + (ownerWindow->h() - h) / 2;
+  }
+  // The box becomes the active window: the form that was active learns it
+  // now, while its focused control is still the focus (FLTK moves the focus
+  // into the box as it shows).
+  FltkForm* wasActive = active_;
+  if (active_) FormUnfocused(*active_);
+  box.position(std::clamp(x, sx, std::max(sx, sx + sw - w)), std::clamp(y, sy, std::max(sy, sy + sh - h)));
+  box.show();
+
+  // A box of a form is transient for it; the application's own box belongs
+  // to the program's group of windows as a whole (transient for the root).
+  const Window xid = fl_xid(&box);
+  Window leader = 0;
+  for (FltkForm* f : forms_)
+    if (f->widget && f->window()->shown()) {
+      leader = fl_xid(f->window());
+      break;
+    }
+  XSetTransientForHint(fl_display, xid, ownerWindow ? fl_xid(ownerWindow) : RootWindow(fl_display, fl_screen));
+  if (leader) {
+    if (XWMHints* hints = XGetWMHints(fl_display, xid)) {
+      hints->flags |= WindowGroupHint;
+      hints->window_group = leader;
+      XSetWMHints(fl_display, xid, hints);
+      XFree(hints);
+    }
+  }
+  XFlush(fl_display);
+
+  while (box.shown() && !quitting_) Fl::wait(1e20);
+  if (box.shown()) box.hide();
+  // A window manager gives the focus back to the window that had it; with
+  // none, the backend does.
+  if (!quitting_ && wasActive && wasActive->widget && !HasWindowManager())
+    Activate(reinterpret_cast<Handle>(wasActive));
+  return box.result;
+}
+
+void FltkPlatform::PlaySound(Sound sound) {
+  (void)sound;  // X has one alert
+  Open();
+  XBell(fl_display, 0);
+  XFlush(fl_display);
+}
+
+}  // namespace ui

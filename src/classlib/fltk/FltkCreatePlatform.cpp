@@ -1,0 +1,8 @@
+// The platform this build runs the program on: FLTK on X11.
+#include "FltkPlatform.h"
+
+namespace ui {
+
+std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<FltkPlatform>(); }
+
+}  // namespace ui

@@ -1,0 +1,191 @@
+// FltkPlatform: what the window manager decides, and what the backend does
+// itself where none runs: the active window, maximized and minimized states
+// (asked for through _NET_WM_STATE; with no window manager the form fills the
+// work area itself), and the focus a new window gets.
+#include "FltkPlatform.h"
+
+namespace ui {
+
+void FltkPlatform::FormFocused(FltkForm& form) {
+  if (active_ == &form) return;
+  if (active_) FormUnfocused(*active_);
+  active_ = &form;
+  if (Listener* listener = form.listener) Dispatch([listener] { listener->Activated(); });
+}
+
+void FltkPlatform::FormUnfocused(FltkForm& form) {
+  if (active_ != &form) return;
+  if (Listener* listener = form.listener) Dispatch([listener] { listener->Deactivated(); });
+  active_ = nullptr;
+}
+
+void FltkPlatform::FormShown(FltkForm& form) {
+  // A window manager gives a new window the focus; with none, the backend does.
+  if (!form.widget || HasWindowManager()) return;
+  XErrorTrap trap;
+  XSetInputFocus(fl_display, fl_xid(form.window()), RevertToPointerRoot, CurrentTime);
+}
+
+Atom FltkPlatform::AtomNamed(const char* name) {
+  auto it = atoms_.find(name);
+  if (it != atoms_.end()) return it->second;
+  const Atom atom = XInternAtom(fl_display, name, False);
+  atoms_[name] = atom;
+  return atom;
+}
+
+namespace {
+
+// The first item of a window's property of 32-bit items, or 0.
+unsigned long ReadFirst(Window window, Atom property, Atom type) {
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  unsigned long value = 0;
+  if (XGetWindowProperty(fl_display, window, property, 0, 1, False, type, &actualType, &format,
+                         &count, &after, &data) == Success &&
+      data && format == 32 && count > 0)
+    value = reinterpret_cast<unsigned long*>(data)[0];
+  if (data) XFree(data);
+  return value;
+}
+
+}  // namespace
+
+bool FltkPlatform::HasWindowManager() {
+  // A running window manager names its check window on the root and on itself.
+  const Atom check = AtomNamed("_NET_SUPPORTING_WM_CHECK");
+  XErrorTrap trap;
+  const Window wm = ReadFirst(RootWindow(fl_display, fl_screen), check, XA_WINDOW);
+  const bool answers = wm && ReadFirst(wm, check, XA_WINDOW) == wm;
+  return answers && !trap.Failed();
+}
+
+namespace {
+
+void SendWmState(FltkPlatform& platform, Window window, long action) {
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = platform.AtomNamed("_NET_WM_STATE");
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = action;  // 0 remove, 1 add
+  event.xclient.data.l[1] = static_cast<long>(platform.AtomNamed("_NET_WM_STATE_MAXIMIZED_VERT"));
+  event.xclient.data.l[2] = static_cast<long>(platform.AtomNamed("_NET_WM_STATE_MAXIMIZED_HORZ"));
+  event.xclient.data.l[3] = 1;  // asked by an application
+  XSendEvent(fl_display, RootWindow(fl_display, fl_screen), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+}  // namespace
+
+void FltkPlatform::SetShowState(Handle handle, ShowState state) {
+  FlushPixels();  // what was drawn shows before this changes the screen
+  FltkForm* form = FormOf(handle);
+  if (!form || !form->widget) return;
+  HideHint();
+  form->wanted = state;
+  form->askedAt = std::chrono::steady_clock::now();
+  ApplyShowState(*form, state);
+  XFlush(fl_display);
+}
+
+void FltkPlatform::ApplyShowState(FltkForm& form, ShowState state) {
+  Fl_Window* window = form.window();
+  if (!window->shown()) window->show();
+  const bool wm = HasWindowManager();
+  switch (state) {
+    case ShowState::Maximized:
+      if (!window->visible()) window->show();  // from minimized
+      if (wm) {
+        SendWmState(*this, fl_xid(window), 1);
+      } else if (!form.selfMaximized) {
+        // Nobody else will: fill the work area (the whole screen with no
+        // window manager to keep room for panels).
+        form.normalX = window->x();
+        form.normalY = window->y();
+        form.normalW = window->w();
+        form.normalH = window->h();
+        int x = 0, y = 0, w = 0, h = 0;
+        Fl::screen_work_area(x, y, w, h, window->x(), window->y());
+        form.selfMaximized = true;
+        window->resize(x, y, w, h);
+      }
+      break;
+    case ShowState::Minimized:
+      window->iconize();
+      break;
+    case ShowState::Normal:
+      if (!window->visible()) window->show();
+      if (wm) {
+        SendWmState(*this, fl_xid(window), 0);
+      } else if (form.selfMaximized) {
+        form.selfMaximized = false;
+        window->resize(form.normalX, form.normalY, form.normalW, form.normalH);
+      }
+      break;
+  }
+}
+
+ShowState FltkPlatform::GetShowState(Handle handle) {
+  FltkForm* form = FormOf(handle);
+  if (!form || !form->widget || !form->window()->shown()) return ShowState::Normal;
+  Fl_Window* window = form->window();
+  ShowState now = ShowState::Normal;
+  if (!window->visible()) {
+    now = ShowState::Minimized;
+  } else if (form->selfMaximized) {
+    now = ShowState::Maximized;
+  } else {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool vert = false, horz = false;
+    if (XGetWindowProperty(fl_display, fl_xid(window), AtomNamed("_NET_WM_STATE"), 0, 64, False,
+                           XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+      const auto* atoms = reinterpret_cast<const Atom*>(data);
+      for (unsigned long i = 0; i < count; ++i) {
+        vert = vert || atoms[i] == AtomNamed("_NET_WM_STATE_MAXIMIZED_VERT");
+        horz = horz || atoms[i] == AtomNamed("_NET_WM_STATE_MAXIMIZED_HORZ");
+      }
+    }
+    if (data) XFree(data);
+    if (vert && horz) now = ShowState::Maximized;
+  }
+  // The window manager answers a moment after it is asked; until then the
+  // form is in the state it was asked for, as on a system that answers at once.
+  if (now != form->wanted && std::chrono::steady_clock::now() - form->askedAt < std::chrono::seconds(1))
+    return form->wanted;
+  return now;
+}
+
+Handle FltkPlatform::ActiveForm() { return reinterpret_cast<Handle>(active_); }
+
+void FltkPlatform::Activate(Handle handle) {
+  FltkForm* form = FormOf(handle);
+  if (!form || !form->widget || !form->window()->shown()) return;
+  Fl_Window* window = form->window();
+  if (!window->visible()) window->show();
+  const Window xid = fl_xid(window);
+  if (HasWindowManager()) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xid;
+    event.xclient.message_type = AtomNamed("_NET_ACTIVE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // as a pager asks: the window manager does not refuse it
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(fl_display, RootWindow(fl_display, fl_screen), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  } else {
+    XErrorTrap trap;
+    XRaiseWindow(fl_display, xid);
+    XSetInputFocus(fl_display, xid, RevertToPointerRoot, CurrentTime);
+  }
+  XFlush(fl_display);
+}
+
+}  // namespace ui

@@ -1,0 +1,45 @@
+// Modal message boxes and the desktop's sounds, mapped to the system's
+// box flags, results and sound types.
+#include "Win32Internal.h"
+
+namespace ui {
+
+namespace {
+
+UINT FlagsOf(BoxStyle style) {
+  static const UINT kButtons[] = {MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL};
+  static const UINT kIcons[] = {0, MB_ICONERROR, MB_ICONQUESTION, MB_ICONWARNING,
+                                MB_ICONINFORMATION};
+  return kButtons[static_cast<int>(style.buttons)] | kIcons[static_cast<int>(style.icon)];
+}
+
+BoxResult ResultOf(int id) {
+  switch (id) {
+    case IDCANCEL: return BoxResult::Cancel;
+    case IDYES: return BoxResult::Yes;
+    case IDNO: return BoxResult::No;
+    default: return BoxResult::Ok;
+  }
+}
+
+}  // namespace
+
+BoxResult Win32Platform::RunModalBox(Handle owner, const std::string& text,
+                                     const std::string& caption, BoxStyle style) {
+  state_->Init();
+  state_->ShowPendingPixels();
+  const std::wstring wtext = Widen(text), wcaption = Widen(caption);
+  // The application's own box belongs to its hidden window; no mouse
+  // capture survives it.
+  HWND ownerWindow = owner ? Wnd(owner) : state_->application.hwnd;
+  if (!owner) ::ReleaseCapture();
+  return ResultOf(::MessageBoxW(ownerWindow, wtext.c_str(), wcaption.c_str(), FlagsOf(style)));
+}
+
+void Win32Platform::PlaySound(Sound sound) {
+  static const UINT kTypes[] = {MB_OK, MB_ICONHAND, MB_ICONQUESTION, MB_ICONEXCLAMATION,
+                                MB_ICONASTERISK};
+  ::MessageBeep(kTypes[static_cast<int>(sound)]);
+}
+
+}  // namespace ui

@@ -1,0 +1,113 @@
+// What the Win32 backend's files share: the data behind a handle, the
+// backend's state, and the helpers more than one file calls. Included by the
+// backend's own files only.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../platform/PixelBatch.h"
+#include "Win32Platform.h"
+
+namespace ui {
+
+struct FormData;
+
+// What a Handle points to. It outlives its window (hwnd is null once the
+// window is gone), so that a late call on a closed window's handle reaches
+// no other window. The user-data slot of our own windows (the application
+// window and the forms) holds this and nothing else.
+struct WindowData {
+  enum class Kind { Application, Form, Control };
+  explicit WindowData(Kind k, Win32Platform::State& s) : kind(k), state(&s) {}
+  virtual ~WindowData() = default;  // deleted through this type
+  const Kind kind;
+  Win32Platform::State* state;
+  HWND hwnd = nullptr;
+  Listener* listener = nullptr;
+};
+
+struct ControlData : WindowData {
+  ControlData(Win32Platform::State& s, FormData& f, bool pushButton)
+      : WindowData(Kind::Control, s), form(&f), isButton(pushButton) {}
+  FormData* form;
+  bool isButton;
+};
+
+struct FormData : WindowData {
+  explicit FormData(Win32Platform::State& s) : WindowData(Kind::Form, s) {}
+  HBRUSH background = nullptr;
+  HFONT font = nullptr;
+  HWND tooltip = nullptr;
+  HICON bigIcon = nullptr, smallIcon = nullptr;
+  std::vector<ControlData*> controls;  // the backend's own record of its controls
+  PixelBatch pixels;                   // held back until the event returns
+};
+
+struct Win32Platform::State {
+  Win32Platform* self = nullptr;
+  HINSTANCE instance = nullptr;
+  WindowData application{WindowData::Kind::Application, *this};  // the hidden window
+  HICON glyph = nullptr;
+  std::map<UINT_PTR, Listener*> timers;  // timer id -> its listener
+  std::map<Listener*, UINT_PTR> timerIds;
+  std::vector<std::unique_ptr<WindowData>> windows;  // every handle given out
+  std::vector<FormData*> forms;
+  UINT_PTR nextTimerId = 1;
+  bool quitting = false;
+
+  // Registers the classes and makes the application window, once.
+  void Init();
+  // Puts the pixels every form holds back on the screen. Called after every
+  // event, and before anything else changes the screen, so that what an
+  // event drew shows in the order it was drawn.
+  void ShowPendingPixels();
+  // Runs a call into the library so that no exception leaves the window
+  // procedure, then puts what it drew on the screen.
+  template <typename F>
+  void Dispatch(F&& event) {
+    self->Deliver(std::forward<F>(event));
+    ShowPendingPixels();
+  }
+  // Keyboard messages the backend handles before they are dispatched.
+  bool PreTranslate(MSG& msg);
+  // Ours among the windows the system names, or null.
+  WindowData* Find(HWND hwnd) const;
+  void OnTimer(UINT_PTR id);
+};
+
+// The data behind a handle; null for 0.
+inline WindowData* DataOf(Handle h) { return reinterpret_cast<WindowData*>(h); }
+inline HWND Wnd(Handle h) { return h ? DataOf(h)->hwnd : nullptr; }
+inline Handle ToHandle(WindowData* data) { return reinterpret_cast<Handle>(data); }
+inline FormData* FormOf(Handle h) {
+  WindowData* data = DataOf(h);
+  return data && data->kind == WindowData::Kind::Form ? static_cast<FormData*>(data) : nullptr;
+}
+
+// Stores a window's data in its user-data slot at WM_NCCREATE, so that its
+// data knows the window from its first message on; then reads it back.
+WindowData* AttachedData(HWND hwnd, UINT msg, LPARAM lp);
+
+// Text conversion (UTF-8 inside, UTF-16 for the wide calls)
+std::wstring Widen(const std::string& text);
+std::string Narrow(const std::wstring& wide);
+
+COLORREF ColorRefOf(const ColorSpec& color);
+
+// Window procedures
+LRESULT CALLBACK ApplicationProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
+
+// Draws a form's held-back pixels and forgets them.
+void DrawPixels(FormData& form);
+
+constexpr wchar_t kApplicationClass[] = L"VelmoraApplication";
+constexpr wchar_t kFormClass[] = L"VelmoraForm";
+
+}  // namespace ui
