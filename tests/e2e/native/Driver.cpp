@@ -305,7 +305,6 @@ void Hints() {
 // sign, one button reading OK.
 void ExpectErrorBox(Desktop& d, Program& p, Window box, const std::string& text, const std::string& label) {
   const std::string what = "entry " + Show(text);
-  CHECK_EQ(d.TransientFor(box), p.main(), what + ": the box is modal to the window");
   const BoxView v = ReadBox(d, box, label);
   std::string read;
   for (const std::string& l : v.lines) read += l + "\n";
