@@ -122,7 +122,7 @@ if [ -z "$command" ]; then
   exit 1
 fi
 : >"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 if [ ! -s "$work/display" ]; then
@@ -130,7 +130,9 @@ if [ ! -s "$work/display" ]; then
   exit 1
 fi
 export DISPLAY=":$(head -1 "$work/display")"
-xsetroot -solid '#3a6ea5'  # so that the window's black shows against it
+# A root colour that is neither black nor white, so that the window's black
+# shows against it (-noreset keeps it once xsetroot has disconnected).
+xsetroot -solid '#3a6ea5'
 # The root reaches the display through its abstract socket, which a chroot shares.
 chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 DISPLAY="$DISPLAY" sh -c "exec $command" \
   >"$work/velmora.log" 2>&1 &
