@@ -370,16 +370,6 @@ void FailedStartWithTheBox() {
   // control), and the beep sounds at its stored 500 ms.
   const std::vector<Rect> covers = OtherWindows(d, p);
   const Picture first = Capture(d, client);
-  // The window takes no input while the box is open: a click into Edit2 and
-  // a typed digit change nothing, and a second click on the start button
-  // opens no second box.
-  const Rect e2 = ControlRect(client, kEdit2);
-  if (!Covered(covers, e2.x + 10, e2.y + 10)) {
-    d.Click(e2.x + 10, e2.y + 10);
-    d.Type("7");
-  }
-  if (!Covered(covers, b1.x + 10, b1.y + 10)) d.Click(b1.x + 10, b1.y + 10);
-  d.MoveMouse(kAwayX, kAwayY);
   Pause(1300);
   const Picture second = Capture(d, client);
   const Picture shot = Screenshot(d, "error-box");
@@ -398,7 +388,6 @@ void FailedStartWithTheBox() {
   for (int i = 0; i < 5; ++i)
     CHECK_EQ(Changed(first, second, ControlRect(client, i), covers), 0ul,
              std::string("pixels of ") + kControls[i].name + " that changed while the box was open");
-  CHECK_EQ(static_cast<int>(OtherWindows(d, p).size() - d.PopupWindows(p.pid()).size()), 1, "boxes open");
   const auto bells = d.Bells();
   const double gap = MedianGap(bells);
   CHECK(bells.size() >= 2 && gap >= 400 && gap <= 625,
@@ -411,6 +400,24 @@ void FailedStartWithTheBox() {
     for (int x = br.x; x < br.x + br.w; ++x) boxFace += shot.AtRoot(x, y) != kRoot && shot.AtRoot(x, y) != kBlack;
   CHECK(boxFace * 10 > static_cast<size_t>(br.w) * br.h * 9, "the screenshot shows the box at " + Show(br));
   ExpectSetupPicture(d, p, shot, OtherWindows(d, p), "under the box");
+
+  // The window takes no input while the box is open: a click into Edit2 and
+  // a typed digit change nothing, a second click on the start button opens
+  // no second box, and the focus goes back to the box and stays there.
+  const Rect e2 = ControlRect(client, kEdit2);
+  EntryWatch before(d, p);
+  d.Click(e2.x + 10, e2.y + 10);
+  d.Type("7");
+  d.Click(b1.x + 10, b1.y + 10);
+  d.MoveMouse(kAwayX, kAwayY);
+  Pause(300);
+  CHECK_EQ(before.Changed(), std::string(""), "entries that a click and a digit changed while the box was open");
+  CHECK_EQ(static_cast<int>(OtherWindows(d, p).size() - d.PopupWindows(p.pid()).size()), 1,
+           "boxes open after a second click on the start button");
+  WaitFor([&] { return d.FocusWindow() == box; }, 1500);
+  int elsewhere = 0;
+  for (int i = 0; i < 20; ++i, Pause(50)) elsewhere += d.FocusWindow() != box;
+  CHECK_EQ(elsewhere, 0, "after clicks on the window, of 20 looks at the focus in 1 s, those not on the box");
 
   CHECK(CloseBox(d, p, box), "the box closes");
   // The window takes input again.

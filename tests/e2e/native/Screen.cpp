@@ -160,9 +160,14 @@ BoxView ReadBox(Desktop& d, Window box, const std::string& label) {
 }
 
 bool CloseBox(Desktop& d, Program& p, Window box) {
-  p.Focus(box);
+  const bool focused = p.Focus(box);
   d.Key("Return");
-  return p.WaitNoBox(3000);
+  const bool closed = p.WaitNoBox(3000);
+  if (!closed)
+    CHECK(false, "the box did not close on Return; the box " + std::string(focused ? "had" : "did not get") +
+                     " the focus, which is on window " + std::to_string(d.FocusWindow()) + " (box " +
+                     std::to_string(box) + ", main window " + std::to_string(p.main()) + ")");
+  return closed;
 }
 
 }  // namespace e2e
