@@ -196,13 +196,17 @@ struct EntryWatch {
   }
 };
 
-// Types a digit and tells which entry it landed in ("" for none).
-std::string TypeAndSee(Desktop& d, Program& p, const char* digit, const char* expect) {
+// Types a digit and tells which entries it changed: it waits for the one
+// expected, or a while when none is.
+std::string TypeAndSee(Desktop& d, Program& p, const char* digit, const std::string& expect) {
   EntryWatch w(d, p);
   d.Type(digit);
   std::string got;
-  WaitFor([&] { got = w.Changed(); return got == expect && !std::string(expect).empty(); }, 1000);
-  if (std::string(expect).empty()) Pause(200), got = w.Changed();
+  if (expect.empty()) {
+    Pause(200);
+    return w.Changed();
+  }
+  WaitFor([&] { return (got = w.Changed()) == expect; }, 1000);
   return got;
 }
 

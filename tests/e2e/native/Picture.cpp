@@ -155,20 +155,4 @@ std::string Normalized(const std::string& utf8) {
   return Narrow(out);
 }
 
-size_t Distance(const std::string& a8, const std::string& b8) {
-  const std::u32string a = Wide(a8), b = Wide(b8);
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diag = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] != b[j - 1])});
-      diag = up;
-    }
-  }
-  return row[b.size()];
-}
-
 }  // namespace e2e

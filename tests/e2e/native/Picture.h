@@ -46,7 +46,4 @@ std::vector<Word> ReadWords(const Picture& p, const std::string& label);
 // alphabets as the Latin one, and all white space dropped.
 std::string Normalized(const std::string& utf8);
 
-// Edit distance in characters between two UTF-8 texts.
-size_t Distance(const std::string& a, const std::string& b);
-
 }  // namespace e2e

@@ -62,6 +62,8 @@ fi
 # Neither black nor white, so that a place the program leaves unpainted shows.
 xsetroot -solid '#3a6ea5'
 
+# tesseract reads small pictures faster on one thread than on many.
+export OMP_THREAD_LIMIT=1
 start=$(date +%s)
 timeout -k 5 300 "$driver" "$program" "$shots" "$root/res/velmora-icon.txt" "$filter"
 rc=$?
