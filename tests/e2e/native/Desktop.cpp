@@ -98,10 +98,25 @@ bool Desktop::Viewable(Window w) {
   return XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable;
 }
 
+bool Desktop::HasWindowManager() { return !Cardinals(root_, "_NET_SUPPORTING_WM_CHECK").empty(); }
+
 std::vector<Window> Desktop::ManagedWindows(long pid) {
   std::vector<Window> out;
-  for (unsigned long w : Cardinals(root_, "_NET_CLIENT_LIST"))
-    if (PidOf(w) == pid && Viewable(w)) out.push_back(w);
+  if (HasWindowManager()) {
+    for (unsigned long w : Cardinals(root_, "_NET_CLIENT_LIST"))
+      if (PidOf(w) == pid && Viewable(w)) out.push_back(w);
+    return out;
+  }
+  Window r, parent, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(dpy_, root_, &r, &parent, &children, &n)) return out;
+  for (unsigned i = 0; i < n; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(dpy_, children[i], &a) && !a.override_redirect && a.map_state == IsViewable &&
+        PidOf(children[i]) == pid)
+      out.push_back(children[i]);
+  }
+  if (children) XFree(children);
   return out;
 }
 
@@ -232,7 +247,22 @@ void Desktop::SendToRoot(Window w, const char* message, const std::vector<long>&
 }
 
 // Source 2: the request comes from a pager, which managers always honour.
-void Desktop::Close(Window w) { SendToRoot(w, "_NET_CLOSE_WINDOW", CurrentTime, 2); }
+void Desktop::Close(Window w) {
+  if (HasWindowManager()) {
+    SendToRoot(w, "_NET_CLOSE_WINDOW", CurrentTime, 2);
+    return;
+  }
+  // What a manager would send on the close button.
+  XEvent e = {};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = atom("WM_PROTOCOLS");
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(atom("WM_DELETE_WINDOW"));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy_, w, False, NoEventMask, &e);
+  XSync(dpy_, False);
+}
 void Desktop::Iconify(Window w) { SendToRoot(w, "WM_CHANGE_STATE", IconicState); }
 void Desktop::Activate(Window w) { SendToRoot(w, "_NET_ACTIVE_WINDOW", 2, CurrentTime); }
 // Static gravity would place the client; NorthWest places the frame. x and y given, from a pager.

@@ -28,10 +28,13 @@ class Desktop {
   Atom atom(const char* name);
 
   // ---- Windows ----
+  // True when a window manager runs (it has published its check window).
+  bool HasWindowManager();
   // The process that made window w (X-Resource, else _NET_WM_PID), or 0.
   long PidOf(Window w);
-  // The window manager's managed windows (_NET_CLIENT_LIST) of process pid
-  // that show, in the order the manager lists them.
+  // The top-level windows of process pid that show: the ones the window
+  // manager lists (_NET_CLIENT_LIST), or with no manager the root's
+  // children that are not popups.
   std::vector<Window> ManagedWindows(long pid);
   // Top-level override-redirect windows of process pid that show (tooltips).
   std::vector<Window> PopupWindows(long pid);
@@ -48,7 +51,7 @@ class Desktop {
   Window FocusWindow();       // the X input focus, as a top-level client when it is inside one
 
   // ---- Requests to the window manager, as a pager or a taskbar sends them ----
-  void Close(Window w);     // _NET_CLOSE_WINDOW
+  void Close(Window w);     // _NET_CLOSE_WINDOW; WM_DELETE_WINDOW to w itself with no manager
   void Iconify(Window w);   // WM_CHANGE_STATE to IconicState
   void Activate(Window w);  // _NET_ACTIVE_WINDOW
   void Move(Window w, int x, int y);  // _NET_MOVERESIZE_WINDOW: the frame to x, y

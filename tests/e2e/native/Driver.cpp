@@ -1,7 +1,8 @@
 // The native end-to-end driver: starts the real program per case, drives it
 // with real input through XTest and checks it only from outside, through X:
 // properties, geometry, pixels, OCR of its texts, bell notifications, and
-// its exit status. Usage: velmora_native_e2e PROGRAM SHOTS ICON_GRID [FILTER]
+// its exit status. On a display without a window manager it runs the one case
+// made for that. Usage: velmora_native_e2e PROGRAM SHOTS ICON_GRID [FILTER]
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -641,6 +642,34 @@ void Beep() {
   }
 }
 
+// With no window manager nothing answers a request to maximize: the show
+// still fills the screen.
+void ShowWithoutAWindowManager() {
+  Desktop& d = *g_d;
+  d.MoveMouse(kAwayX, kAwayY);
+  Program p(d, g_program);
+  CHECK_EQ(Show(d.ClientRect(p.main())), Show(Rect{192, 114, 161, 116}), "the client area at start");
+  Fill(d, p, kEdit1, "50");
+  Fill(d, p, kEdit2, "200");
+  Fill(d, p, kEdit3, "0");
+  const Rect b1 = ControlRect(d.ClientRect(p.main()), kButton1);
+  d.Click(b1.x + b1.w / 2, b1.y + b1.h / 2);
+  d.MoveMouse(kAwayX, kAwayY);
+  const Rect screen = d.ScreenRect();
+  if (!CHECK(WaitFor([&] { return d.ClientRect(p.main()) == screen; }, kWait),
+             "the window fills the screen " + Show(screen) + ": it is " + Show(d.ClientRect(p.main()))))
+    return;
+  Pause(300);
+  const Picture first = Capture(d, screen);
+  Pause(1000);
+  const Picture second = Screenshot(d, "show-without-window-manager");
+  CHECK(second.Count(kWhite) > first.Count(kWhite) + 1000,
+        "the dots build up: " + Show(first.Count(kWhite)) + " then " + Show(second.Count(kWhite)));
+  CHECK_EQ(second.pixels.size() - second.Count(kBlack) - second.Count(kWhite), 0ul, "pixels neither black nor white");
+  d.Close(p.main());
+  CHECK(p.WaitEnded(3000) && ExitedWithZero(p), "closing the window ends the program with 0");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -656,6 +685,9 @@ int main(int argc, char** argv) {
   try {
     Desktop d;
     g_d = &d;
+    const std::vector<Case> bare = {
+        {"show without a window manager: the window fills the screen", ShowWithoutAWindowManager},
+    };
     const std::vector<Case> cases = {
         {"setup state: title, client area, controls, black, icon, first focus", SetupState},
         {"keyboard: Tab and Shift+Tab walk the controls, Enter and Space press, Escape stays", Keyboard},
@@ -668,7 +700,8 @@ int main(int argc, char** argv) {
         {"help box: caption, four lines, one OK, no icon, close ends with 0", HelpBox},
         {"beep: bell notifications at the period, none at 0, 500 ms after a failed start", Beep},
     };
-    return RunCases(cases, filter) ? 1 : 0;
+    // The display tells which table runs: most cases need a window manager.
+    return RunCases(d.HasWindowManager() ? cases : bare, filter) ? 1 : 0;
   } catch (const std::exception& e) {
     printf("FAIL the driver could not run: %s\n", e.what());
     return 1;

@@ -23,7 +23,7 @@ Program::Program(Desktop& d, const std::string& path) : d_(d) {
   WaitFor([&] {
     if (Ended()) return true;
     for (Window w : d_.ManagedWindows(pid_))
-      if (d_.Title(w) == "Velmora 1.0" && !d_.Cardinals(w, "_NET_FRAME_EXTENTS").empty()) main_ = w;
+      if (d_.Title(w) == "Velmora 1.0" && Framed(w)) main_ = w;
     return main_ != 0;
   }, kWait);
   if (!main_) {
@@ -34,7 +34,7 @@ Program::Program(Desktop& d, const std::string& path) : d_(d) {
   }
   // The window manager gives a new window the focus; wait for it, so that
   // the first keys go where a user's would.
-  WaitFor([&] { return d_.FocusWindow() == main_; }, 2000);
+  if (d_.HasWindowManager()) WaitFor([&] { return d_.FocusWindow() == main_; }, 2000);
 }
 
 Program::~Program() { Stop(); }
@@ -47,6 +47,10 @@ void Program::Stop() {
   }
   kill(pid_, SIGKILL);
   WaitEnded(2000);
+}
+
+bool Program::Framed(Window w) {
+  return !d_.HasWindowManager() || !d_.Cardinals(w, "_NET_FRAME_EXTENTS").empty();
 }
 
 bool Program::Ended() {
@@ -67,7 +71,7 @@ Window Program::WaitForBox(const std::string& title, double timeoutMs) {
   Window box = 0;
   WaitFor([&] {
     for (Window w : d_.ManagedWindows(pid_))
-      if (w != main_ && d_.Title(w) == title && !d_.Cardinals(w, "_NET_FRAME_EXTENTS").empty()) box = w;
+      if (w != main_ && d_.Title(w) == title && Framed(w)) box = w;
     return box != 0;
   }, timeoutMs);
   return box;

@@ -36,6 +36,8 @@ class Program {
 
  private:
   void Stop();
+  // A window ready to be looked at: framed by the window manager, if one runs.
+  bool Framed(Window w);
 
   Desktop& d_;
   pid_t pid_ = -1;
