@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -306,6 +307,17 @@ void Hints() {
   d.MoveMouse(kAwayX, kAwayY);
 }
 
+// What an error message read by OCR shows between its quotes, its spaces
+// kept: from the first quote to the last one before "is not".
+std::string Quoted(std::string s) {
+  for (const char* q : {"\u2018", "\u2019", "`"})
+    for (size_t i; (i = s.find(q)) != std::string::npos;) s.replace(i, strlen(q), "'");
+  for (size_t i; (i = s.find('"')) != std::string::npos;) s.replace(i, 1, "''");
+  const size_t first = s.find('\''), last = s.rfind('\'', s.find("is not"));
+  if (first == std::string::npos || last == std::string::npos || last <= first) return "(no quotes)";
+  return s.substr(first + 1, last - first - 1);
+}
+
 // The error box for entry text: its caption, its exact message, its red stop
 // sign, one button reading OK.
 void ExpectErrorBox(Desktop& d, Program& p, Window box, const std::string& text, const std::string& label) {
@@ -314,6 +326,7 @@ void ExpectErrorBox(Desktop& d, Program& p, Window box, const std::string& text,
   std::string read;
   for (const std::string& l : v.lines) read += l + "\n";
   CHECK_EQ(Normalized(read), Normalized("'" + text + "' is not a valid integer value."), what + ": the box reads " + Show(read));
+  CHECK_EQ(Quoted(read), text, what + ": the text between the quotes, spaces kept");
   CHECK(v.buttons == std::vector<std::string>{"OK"}, what + ": the buttons read " + Joined(v.buttons));
   CHECK(v.red > 150, what + ": the box shows a red stop sign (" + Show(v.red) + " red pixels)");
 }
