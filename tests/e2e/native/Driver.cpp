@@ -625,6 +625,7 @@ void Beep() {
   };
   const BeepCase cases[] = {
       {"0", "300", false, 300},
+      {"0", "1", false, 10},  // below 10 ms a timer runs at 10 ms
       {"0", "0", false, 0},
       {"abc", "300", true, 500},  // the start fails on Edit1: the stored 500 ms
   };
@@ -649,7 +650,8 @@ void Beep() {
     }
     const double gap = MedianGap(bells);
     const size_t expected = static_cast<size_t>(2200 / c.period);
-    CHECK(bells.size() + 1 >= expected && bells.size() <= expected + 1,
+    const size_t slack = std::max<size_t>(1, expected / 10);
+    CHECK(bells.size() + slack >= expected && bells.size() <= expected + slack,
           what + ": " + Show(bells.size()) + " beeps in 2.2 s, about " + Show(expected) + " expected");
     CHECK(gap >= c.period * 0.8 && gap <= c.period * 1.25, what + ": median gap " + Show(static_cast<long>(gap)) + " ms");
   }
@@ -711,7 +713,7 @@ int main(int argc, char** argv) {
         {"show: maximized, snow builds up, black and white, exposure clears, close ends with 0", ShowState},
         {"show with a count of 0 or none draws nothing", CountZero},
         {"help box: caption, four lines, one OK, no icon, close ends with 0", HelpBox},
-        {"beep: bell notifications at the period, none at 0, 500 ms after a failed start", Beep},
+        {"beep: bell notifications at the period (10 ms at least), none at 0, 500 ms after a failed start", Beep},
     };
     // The display tells which table runs: most cases need a window manager.
     return RunCases(d.HasWindowManager() ? cases : bare, filter) ? 1 : 0;
