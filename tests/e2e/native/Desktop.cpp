@@ -265,6 +265,10 @@ void Desktop::Close(Window w) {
 }
 void Desktop::Iconify(Window w) { SendToRoot(w, "WM_CHANGE_STATE", IconicState); }
 void Desktop::Activate(Window w) { SendToRoot(w, "_NET_ACTIVE_WINDOW", 2, CurrentTime); }
+void Desktop::Unmaximize(Window w) {
+  SendToRoot(w, "_NET_WM_STATE", {0, static_cast<long>(atom("_NET_WM_STATE_MAXIMIZED_VERT")),
+                                  static_cast<long>(atom("_NET_WM_STATE_MAXIMIZED_HORZ")), 2});
+}
 // Static gravity would place the client; NorthWest places the frame. x and y given, from a pager.
 void Desktop::Move(Window w, int x, int y) {
   SendToRoot(w, "_NET_MOVERESIZE_WINDOW", {NorthWestGravity | 1 << 8 | 1 << 9 | 2 << 12, x, y, 0, 0});

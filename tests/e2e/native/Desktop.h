@@ -54,7 +54,8 @@ class Desktop {
   void Close(Window w);     // _NET_CLOSE_WINDOW; WM_DELETE_WINDOW to w itself with no manager
   void Iconify(Window w);   // WM_CHANGE_STATE to IconicState
   void Activate(Window w);  // _NET_ACTIVE_WINDOW
-  void Move(Window w, int x, int y);  // _NET_MOVERESIZE_WINDOW: the frame to x, y
+  void Move(Window w, int x, int y);
+  void Unmaximize(Window w);  // _NET_WM_STATE: remove both maximized states  // _NET_MOVERESIZE_WINDOW: the frame to x, y
 
   // ---- Real input through XTest ----
   void MoveMouse(int x, int y);

@@ -547,6 +547,18 @@ void ShowState() {
   CHECK(afterCover.Count(kWhite) - inAfter >= beforeCover.Count(kWhite) - inBefore,
         "the dots outside the exposed part stay");
 
+  // Restored to its normal size, the window keeps its controls hidden and
+  // the dots fall on the smaller area.
+  d.Unmaximize(p.main());
+  const Rect normal{192, 114, 161, 116};
+  CHECK(WaitFor([&] { return !Maximized(d, p.main()) && d.ClientRect(p.main()) == normal; }, kWait),
+        "restored to its normal size " + Show(normal) + ": it is " + Show(d.ClientRect(p.main())));
+  Pause(500);
+  const Picture small = Capture(d, d.ClientRect(p.main()));
+  CHECK(small.Count(kWhite) > 0, "dots fall on the restored window");
+  CHECK_EQ(small.pixels.size() - small.Count(kBlack) - small.Count(kWhite), 0ul,
+           "pixels of the restored window neither black nor white (its controls stay hidden)");
+
   // Closing ends the program at once, with exit code 0.
   const double start = NowMs();
   d.Close(p.main());
@@ -710,7 +722,7 @@ int main(int argc, char** argv) {
         {"conversion failures: the error box for each bad text, close with a box open", ConversionFailures},
         {"failed start: the box, no input, timers tick under it, controls untouched", FailedStartWithTheBox},
         {"many dots a tick: the black area fills, the controls stay untouched", ManyDotsStayOffTheControls},
-        {"show: maximized, snow builds up, black and white, exposure clears, close ends with 0", ShowState},
+        {"show: maximized, snow builds up, black and white, exposure clears, restored keeps the controls hidden, close ends with 0", ShowState},
         {"show with a count of 0 or none draws nothing", CountZero},
         {"help box: caption, four lines, one OK, no icon, close ends with 0", HelpBox},
         {"beep: bell notifications at the period (10 ms at least), none at 0, 500 ms after a failed start", Beep},
