@@ -1,0 +1,56 @@
+// What the end-to-end cases share: the program and display they run
+// against, the checks several of them make, and the cases themselves, each a
+// function the driver's tables name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Desktop.h"
+#include "Picture.h"
+#include "Program.h"
+
+namespace e2e {
+
+extern std::string g_program, g_iconGrid;
+extern Desktop* g_d;
+
+// A spot on the screen far from the program's small window, where the mouse
+// waits when it must not rest on a control.
+constexpr int kAwayX = 1000, kAwayY = 800;
+
+bool MoveAside(Desktop& d, Program& p, Window box);
+bool Maximized(Desktop& d, Window w);
+std::string Joined(const std::vector<std::string>& words);
+bool ExitedWithZero(const Program& p);
+std::string StatusText(const Program& p);
+// The median of the gaps between times (ms), 0 for fewer than two.
+double MedianGap(const std::vector<unsigned long>& times);
+void ExpectSetupPicture(Desktop& d, Program& p, const Picture& pic, const std::vector<Rect>& covers,
+                        const std::string& when);
+
+// Which of the three entries changed their picture since it was made.
+struct EntryWatch {
+  Desktop& d;
+  Program& p;
+  Picture before;
+  EntryWatch(Desktop& d_, Program& p_);
+  std::string Changed();  // their names, comma-separated
+};
+
+// The window and its input: WindowCases.cpp.
+void SetupState();
+void Keyboard();
+void Hints();
+// The boxes: BoxCases.cpp.
+void ConversionFailures();
+void FailedStartWithTheBox();
+void ManyDotsStayOffTheControls();
+void HelpBox();
+// The show and the beep: ShowCases.cpp.
+void ShowState();
+void CountZero();
+void Beep();
+void ShowWithoutAWindowManager();
+
+}  // namespace e2e
