@@ -135,6 +135,10 @@ class FltkPlatform final : public Platform {
   void FormResized(FltkForm& form, int width, int height);
   void UserClosed(FltkForm& form);
   void FormFocused(FltkForm& form);
+  // A disabled form that the window manager focuses hands the focus to the
+  // open box, as a disabled window does on Windows: it is never activated.
+  void DisabledFormFocused();
+  void ActivateWindow(Fl_Window* window);
   void FormUnfocused(FltkForm& form);
   void FormShown(FltkForm& form);
   bool Tab(FltkForm& form, bool back);

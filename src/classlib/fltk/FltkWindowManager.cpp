@@ -13,6 +13,10 @@ void FltkPlatform::FormFocused(FltkForm& form) {
   if (Listener* listener = form.listener) Dispatch([listener] { listener->Activated(); });
 }
 
+void FltkPlatform::DisabledFormFocused() {
+  if (Fl_Window* box = Fl::modal()) ActivateWindow(box);
+}
+
 void FltkPlatform::FormUnfocused(FltkForm& form) {
   if (active_ != &form) return;
   if (Listener* listener = form.listener) Dispatch([listener] { listener->Deactivated(); });
@@ -167,7 +171,10 @@ Handle FltkPlatform::ActiveForm() { return reinterpret_cast<Handle>(active_); }
 void FltkPlatform::Activate(Handle handle) {
   FltkForm* form = FormOf(handle);
   if (!form || !form->widget || !form->window()->shown()) return;
-  Fl_Window* window = form->window();
+  ActivateWindow(form->window());
+}
+
+void FltkPlatform::ActivateWindow(Fl_Window* window) {
   if (!window->visible()) window->show();
   const Window xid = fl_xid(window);
   if (HasWindowManager()) {

@@ -110,7 +110,10 @@ int FilterEvent(int event, Fl_Window* window) {
       return 1;
     case FL_FOCUS: {
       const int used = Fl::handle_(event, window);
-      platform->FormFocused(*form);
+      if (form->enabled)
+        platform->FormFocused(*form);
+      else
+        platform->DisabledFormFocused();
       return used;
     }
     case FL_UNFOCUS:
