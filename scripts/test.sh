@@ -5,7 +5,9 @@
 #  - a bounded libFuzzer run over the entry conversion,
 #  - the end-to-end cases and resource checks of the real velmora.exe under
 #    Wine in Xvfb (each case counts),
-#  - velmora.exe built a second time in another folder, the same bytes.
+#  - velmora.exe built a second time in another folder, the same bytes,
+#  - the end-to-end cases of the native program under openbox in Xvfb, and
+#    its .deb installed into a clean Debian root (each check counts).
 # Every part leaves a log; tally alone counts what the logs say.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -101,6 +103,23 @@ fi
 
 if build fuzz; then
   part fuzz fuzz_convert
+fi
+
+# The native program's package, made by CPack in its build folder.
+native_package() {
+  rm -f build/desktop/velmora_*.deb
+  if ! (cd build/desktop && cpack -G DEB) >"$logs/cpack.log" 2>&1; then
+    echo "FAIL the .deb could not be made"
+    tail -20 "$logs/cpack.log" | sed 's/^/  /'
+    return 1
+  fi
+  bash tests/e2e/native/install-test.sh build/desktop/velmora_*.deb
+}
+
+if build desktop; then
+  part native-e2e bash tests/e2e/native/run.sh
+  echo "native screenshots: $root/build/e2e/native-screenshots"
+  part install native_package
 fi
 
 if build win32; then
