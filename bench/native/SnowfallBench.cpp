@@ -190,6 +190,10 @@ int main(int argc, char** argv) {
   TBenchForm* form = nullptr;
   Application->CreateForm(form);
   form->Show();
+  // The batch at the stored size, to set beside the maximized one's.
+  const ui::PixelBatch& firstBatch = *platform.PixelBatchOf(form->Handle());
+  const int firstW = form->ClientWidth, firstH = form->ClientHeight;
+  const long long firstBytes = static_cast<long long>(firstBatch.Bytes());
   form->WindowState = wsMaximized;
   // Until the window manager has maximized it and the size has held still.
   ui::FltkForm* data = ui::FltkPlatform::FormOf(form->Handle());
@@ -250,6 +254,9 @@ int main(int argc, char** argv) {
            static_cast<long long>(bytes), bits, static_cast<long long>(bytes) - bits,
            reset ? ", started over before the tick" : ", since the start", peak0, peak1 - peak0,
            peak2 - peak0, peak3 - peak0);
+    printf("  at the stored client size, %d x %d, the batch held %lld bytes (one bit a pixel: %lld bytes, %+lld beside it)\n",
+           firstW, firstH, firstBytes, static_cast<long long>(firstW) * firstH / 8,
+           firstBytes - static_cast<long long>(firstW) * firstH / 8);
   }
 
   // What the random numbers alone cost: the floor for any way of drawing.
