@@ -1,0 +1,330 @@
+// The snowfall benchmark of the native program: on one maximized window, the
+// time a tick takes to paint its dots the per-pixel way (the client size read
+// twice from the X server and one XDrawPoint a dot) against the program's own
+// canvas, from the same seeds, with a check that both ways painted exactly the
+// same pixels; and the memory a 10,000,000-dot tick takes. Usage:
+// velmora_native_bench [--max-dots N] (N caps the counts of the table, for a
+// quick look); for bench/native/run.sh's check that a show draws:
+// velmora_native_bench --white-pixels WINDOW-ID.
+#include "Application.h"
+#include "Form.h"
+#include "Random.h"
+#include "fltk/FltkPlatform.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An empty black form, maximized, to draw on.
+class TBenchForm : public TForm {
+ public:
+  explicit TBenchForm(TComponent* owner) : TForm(owner) {
+    LoadLayout({.Name = "BenchForm", .Left = 0, .Top = 0, .Width = 640, .Height = 480,
+                .Caption = "Velmora benchmark", .Color = clBlack, .Font = {}, .Icon = ui::Icon::None,
+                .Components = {}},
+               {});
+  }
+};
+
+double Now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Lets FLTK do what it does when a handler returns to its loop.
+void Pump() { Fl::check(); }
+
+// The client area as the server has it.
+void ServerSize(Display* dpy, Window window, unsigned& width, unsigned& height) {
+  Window root;
+  int x, y;
+  unsigned border, depth;
+  XGetGeometry(dpy, window, &root, &x, &y, &width, &height, &border, &depth);
+}
+
+struct Target {
+  Display* dpy;
+  Window window;
+  GC gc;  // the per-pixel way's, white
+  GC black;
+  int width, height;
+};
+
+void Clear(const Target& t) {
+  XFillRectangle(t.dpy, t.window, t.black, 0, 0, static_cast<unsigned>(t.width),
+                 static_cast<unsigned>(t.height));
+  XSync(t.dpy, False);
+  Pump();
+}
+
+// The pixels of a window's client area, as the server holds them.
+std::vector<unsigned long> Capture(Display* dpy, Window window, int width, int height) {
+  std::vector<unsigned long> pixels;
+  XImage* image = XGetImage(dpy, window, 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return pixels;
+  pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(XGetPixel(image, x, y));
+  XDestroyImage(image);
+  return pixels;
+}
+
+long CountOf(const std::vector<unsigned long>& pixels, unsigned long value) {
+  return static_cast<long>(std::count(pixels.begin(), pixels.end(), value));
+}
+
+// The per-pixel way, kept as the reference: what a canvas that asks the
+// server for the client size and draws every dot with its own call does.
+double PerPixelTick(const Target& t, std::uint32_t seed, long long count) {
+  RandSeed = seed;
+  const double start = Now();
+  for (long long i = 0; i < count; ++i) {
+    unsigned w, h;
+    ServerSize(t.dpy, t.window, w, h);
+    const int x = Random(static_cast<int>(w));
+    ServerSize(t.dpy, t.window, w, h);
+    const int y = Random(static_cast<int>(h));
+    XDrawPoint(t.dpy, t.window, t.gc, x, y);
+  }
+  XSync(t.dpy, False);  // once a tick, and until the server has drawn it
+  Pump();
+  return Now() - start;
+}
+
+// The program's canvas, used as the snowfall tick uses it.
+[[gnu::noinline]] void CanvasLoop(TForm* form, long long count) {
+  for (long long i = 0; i < count; ++i) {
+    const int x = Random(form->ClientWidth);
+    const int y = Random(form->ClientHeight);
+    form->Canvas->Pixels[x][y] = clWhite;
+  }
+}
+
+double CanvasTick(const Target& t, TForm* form, ui::FltkPlatform& platform, std::uint32_t seed,
+                  long long count) {
+  RandSeed = seed;
+  const double start = Now();
+  CanvasLoop(form, count);
+  platform.FlushPixels();  // what the backend does when the tick returns
+  XSync(t.dpy, False);
+  Pump();
+  return Now() - start;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The process's peak resident memory so far, in kB, from /proc/self/status.
+long PeakKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return -1;
+}
+
+// Starts the peak over from the memory in use now (Linux 4.0 and later).
+bool ResetPeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return static_cast<bool>(clear);
+}
+
+bool IsMaximized(Display* dpy, Window window) {
+  Atom type;
+  int format;
+  unsigned long n = 0, after;
+  unsigned char* data = nullptr;
+  const Atom state = XInternAtom(dpy, "_NET_WM_STATE", False);
+  const Atom vert = XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  const Atom horz = XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  if (XGetWindowProperty(dpy, window, state, 0, 32, False, XA_ATOM, &type, &format, &n, &after,
+                         &data) != Success || !data)
+    return false;
+  bool v = false, h = false;
+  const auto* atoms = reinterpret_cast<const Atom*>(data);
+  for (unsigned long i = 0; i < n; ++i) {
+    v = v || atoms[i] == vert;
+    h = h || atoms[i] == horz;
+  }
+  XFree(data);
+  return v && h;
+}
+
+// For run.sh: the white pixels that a window shows now.
+int WhitePixels(const char* id) {
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) return 1;
+  const Window window = std::strtoul(id, nullptr, 0);
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(dpy, window, &a)) return 1;
+  const unsigned long white = (a.visual->red_mask | a.visual->green_mask | a.visual->blue_mask);
+  printf("%ld\n", CountOf(Capture(dpy, window, a.width, a.height), white));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && !std::strcmp(argv[1], "--white-pixels")) return WhitePixels(argv[2]);
+  long long maxDots = 10000000;
+  if (argc == 3 && !std::strcmp(argv[1], "--max-dots")) maxDots = std::atoll(argv[2]);
+  auto owned = ui::CreatePlatform();
+  auto& platform = static_cast<ui::FltkPlatform&>(*owned);
+  TApplication app(std::move(owned));
+  Application = &app;
+  Application->Title = "Velmora benchmark";
+  TBenchForm* form = nullptr;
+  Application->CreateForm(form);
+  form->Show();
+  // The batch at the stored size, to set beside the maximized one's.
+  const ui::PixelBatch& firstBatch = *platform.PixelBatchOf(form->Handle());
+  const int firstW = form->ClientWidth, firstH = form->ClientHeight;
+  const long long firstBytes = static_cast<long long>(firstBatch.Bytes());
+  form->WindowState = wsMaximized;
+  // Until the window manager has maximized it and the size has held still.
+  ui::FltkForm* data = ui::FltkPlatform::FormOf(form->Handle());
+  Display* dpy = fl_display;
+  const Window window = fl_xid(data->window());
+  {
+    int lastW = 0, lastH = 0;
+    double since = Now();
+    for (const double end = Now() + 10; Now() < end;) {
+      Fl::wait(0.05);
+      if (form->ClientWidth != lastW || form->ClientHeight != lastH) {
+        lastW = form->ClientWidth;
+        lastH = form->ClientHeight;
+        since = Now();
+      } else if (IsMaximized(dpy, window) && Now() - since > 0.5) {
+        break;
+      }
+    }
+  }
+  unsigned sw = 0, sh = 0;
+  ServerSize(dpy, window, sw, sh);
+  const int w = form->ClientWidth, h = form->ClientHeight;
+  printf("window: maximized %s, client area %d x %d (the server's: %u x %u)\n",
+         IsMaximized(dpy, window) ? "yes" : "NO", w, h, sw, sh);
+  if (static_cast<unsigned>(w) != sw || static_cast<unsigned>(h) != sh) {
+    printf("FAIL: the form and the server disagree on the client size\n");
+    return 1;
+  }
+  Target t{dpy, window, XCreateGC(dpy, window, 0, nullptr), XCreateGC(dpy, window, 0, nullptr), w,
+           h};
+  const unsigned long white = fl_xpixel(255, 255, 255), black = fl_xpixel(0, 0, 0);
+  XSetForeground(dpy, t.gc, white);
+  XSetForeground(dpy, t.black, black);
+  ui::PixelBatch& batch = *platform.PixelBatchOf(form->Handle());
+
+  // Memory first, while nothing else has grown the process; one small tick
+  // before it lets the libraries make what they make once for drawing.
+  {
+    Clear(t);
+    CanvasTick(t, form, platform, 1, 10000);
+    Clear(t);
+    const bool reset = ResetPeak();
+    const long peak0 = PeakKb();
+    RandSeed = 1;
+    CanvasLoop(form, 10000000);
+    const long peak1 = PeakKb();
+    const std::size_t bytes = batch.Bytes();
+    platform.FlushPixels();
+    const long peak2 = PeakKb();
+    XSync(dpy, False);
+    Pump();
+    const long peak3 = PeakKb();
+    const long long bits = static_cast<long long>(w) * h / 8;
+    printf("a 10,000,000-dot tick: the form's pixel batch holds %lld bytes (the client area at one bit a pixel: "
+           "%lld bytes, %+lld beside it);\n"
+           "  the process's peak resident memory (VmHWM%s): %ld kB before, %+ld kB after the loop, "
+           "%+ld kB after drawing the batch, %+ld kB after the server drew it\n",
+           static_cast<long long>(bytes), bits, static_cast<long long>(bytes) - bits,
+           reset ? ", started over before the tick" : ", since the start", peak0, peak1 - peak0,
+           peak2 - peak0, peak3 - peak0);
+    printf("  at the stored client size, %d x %d, the batch held %lld bytes (one bit a pixel: %lld bytes, %+lld beside it)\n",
+           firstW, firstH, firstBytes, static_cast<long long>(firstW) * firstH / 8,
+           firstBytes - static_cast<long long>(firstW) * firstH / 8);
+  }
+
+  // What the random numbers alone cost: the floor for any way of drawing.
+  {
+    RandSeed = 1;
+    const double start = Now();
+    std::uint32_t sink = 0;
+    for (int i = 0; i < 10000000; ++i) sink += Random(w) + Random(h);
+    printf("the two random numbers of a dot alone: %.1f ns (%u)\n", (Now() - start) / 10000000 * 1e9, sink & 1);
+  }
+  // Where a large tick's time goes: the loop, the batch's drawing, and the
+  // server's work that every way of drawing waits for.
+  {
+    Clear(t);
+    RandSeed = 7;
+    const double t0 = Now();
+    CanvasLoop(form, 1000000);
+    const double t1 = Now();
+    platform.FlushPixels();
+    const double t2 = Now();
+    XSync(dpy, False);
+    const double t3 = Now();
+    Clear(t);
+    const double t4 = Now();
+    printf("a 1,000,000-dot tick: loop %.1f ms, sending the batch %.1f ms, the server drawing it %.1f ms; "
+           "filling the client area black: %.1f ms\n",
+           (t1 - t0) * 1e3, (t2 - t1) * 1e3, (t3 - t2) * 1e3, (t4 - t3) * 1e3);
+  }
+
+  const long long counts[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  printf("\n%10s  %16s  %16s  %8s  %11s  %s\n", "dots", "per-pixel ns/dot", "canvas ns/dot", "ratio",
+         "same pixels", "repetitions (per-pixel, canvas)");
+  fflush(stdout);
+  bool allSame = true;
+  for (long long count : counts) {
+    if (count > maxDots) break;
+    // The per-pixel way waits for the server twice a dot: about 60 s a
+    // million dots here, so its largest counts run fewer times.
+    const int canvasReps = count >= 1000000 ? 5 : count >= 10000 ? 7 : 51;
+    const int perPixelReps = count >= 10000000 ? 1 : count >= 1000000 ? 3 : canvasReps;
+    std::vector<double> reference, canvas;
+    bool same = true;
+    for (int rep = 0; rep < std::max(canvasReps, perPixelReps); ++rep) {
+      const std::uint32_t seed = 0x5EED0000u + static_cast<std::uint32_t>(rep);
+      std::vector<unsigned long> expected;
+      if (rep < perPixelReps) {
+        Clear(t);
+        reference.push_back(PerPixelTick(t, seed, count));
+        if (rep == 0) expected = Capture(dpy, window, w, h);
+      }
+      if (rep < canvasReps) {
+        Clear(t);
+        canvas.push_back(CanvasTick(t, form, platform, seed, count));
+      }
+      if (rep == 0) {
+        // Some white and nothing but black and white, and the same as the per-pixel way's.
+        const std::vector<unsigned long> got = Capture(dpy, window, w, h);
+        const long whites = CountOf(got, white);
+        same = !got.empty() && got == expected && whites > 0 &&
+               whites + CountOf(got, black) == static_cast<long>(got.size());
+      }
+    }
+    allSame = allSame && same;
+    const double r = Median(reference) / count * 1e9, c = Median(canvas) / count * 1e9;
+    printf("%10lld  %16.1f  %16.1f  %7.1fx  %11s  %d, %d\n", count, r, c, r / c, same ? "yes" : "NO",
+           perPixelReps, canvasReps);
+    fflush(stdout);
+  }
+  printf("\nboth ways painted the same pixels at every count: %s\n", allSame ? "yes" : "no");
+  return allSame ? 0 : 1;
+}

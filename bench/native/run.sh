@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Builds and runs the native program's snowfall benchmark in an Xvfb of its
+# own (1280x1024) with openbox as the window manager, and prints its table;
+# then the processor time of the real build/desktop/velmora during a show of
+# 10 dots every 100 ms. Takes about a quarter of an hour: the per-pixel way
+# waits for the X server twice a dot. Extra arguments go to the benchmark
+# program (--max-dots N for a quick look).
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+bash scripts/install-deps.sh
+bash scripts/build.sh desktop >/dev/null || exit 1
+source scripts/xvfb.sh
+
+logs=build/bench-native
+mkdir -p "$logs"
+wm=
+show=
+cleanup() {
+  [ -n "$show" ] && kill "$show" 2>/dev/null && wait "$show" 2>/dev/null
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
+  stop_xvfb
+}
+trap cleanup EXIT
+start_xvfb 1280x1024x24 "$logs/xvfb.log" || exit 1
+openbox >"$logs/openbox.log" 2>&1 &
+wm=$!
+for _ in $(seq 1 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+  echo "FAIL: openbox did not come up on $DISPLAY; see $logs/openbox.log"
+  exit 1
+fi
+
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), Xvfb $(dpkg-query -W -f="\${Version}" xvfb 2>/dev/null), openbox $(dpkg-query -W -f="\${Version}" openbox 2>/dev/null)"
+timeout 3600 build/desktop/bench/native/velmora_native_bench "$@"
+status=$?
+
+# The real program between ticks: a show of 10 dots every 100 ms (no beep)
+# for ten seconds, its processor time read from /proc. Other people run
+# velmora on this machine at the same time: only the process started here,
+# by its id, counts.
+# "processor-ticks start-time state" of a process; the command name may hold
+# spaces. A child that ended stays a zombie (state Z) until it is waited for.
+proc_times() { sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $12 + $13, $20, $1 }'; }
+fail() {
+  echo "FAIL idle show: $*"
+  exit 1
+}
+
+build/desktop/velmora >"$logs/velmora.log" 2>&1 &
+show=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$show" --name '^Velmora 1\.0$' 2>/dev/null | head -1)
+[ -n "$wid" ] || fail "no window of velmora (PID $show) showed within 20 s"
+sleep 0.5
+# Into each edit its number, then the start button; each click gives the
+# control the focus, before its hint could show.
+for field in "18 100" "42 10" "66 0"; do
+  read -r y text <<<"$field"
+  xdotool mousemove --window "$wid" 80 "$y" click 1 key ctrl+a type "$text"
+done
+xdotool mousemove --window "$wid" 116 92 click 1
+for _ in $(seq 1 50); do
+  xprop -id "$wid" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_MAXIMIZED_HORZ && break
+  sleep 0.1
+done
+xprop -id "$wid" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_MAXIMIZED_HORZ ||
+  fail "velmora (PID $show) did not maximize after the start button"
+# The show draws: more white a second later.
+sleep 1
+w0=$(build/desktop/bench/native/velmora_native_bench --white-pixels "$wid")
+sleep 1
+w1=$(build/desktop/bench/native/velmora_native_bench --white-pixels "$wid")
+[ "${w1:-0}" -gt "${w0:-0}" ] || fail "no dots came on velmora's window (white pixels: ${w0:-?}, then ${w1:-?})"
+echo "idle show: measuring velmora PID $show (white pixels on its window: $w0, a second later $w1)"
+
+hz=$(getconf CLK_TCK)
+read -r a a_start a_state < <(proc_times "$show")
+[ -n "${a_start:-}" ] && [ "$a_state" != Z ] || fail "velmora (PID $show) is gone before the measure"
+t0=$(date +%s.%N)
+sleep 10
+read -r b b_start b_state < <(proc_times "$show")
+t1=$(date +%s.%N)
+# A process that ended (or whose number went to a new one) gave no measure.
+if [ "${b_start:-}" != "$a_start" ] || [ "${b_state:-}" = Z ]; then
+  fail "velmora (PID $show) ended during the measure"
+fi
+awk -v a="$a" -v b="$b" -v t0="$t0" -v t1="$t1" -v hz="$hz" 'BEGIN {
+  printf "idle show (10 dots every 100 ms, %.1f s): velmora %.2f%% of one core (%d clock ticks of 1/%d s)\n",
+    t1 - t0, (b - a) / hz / (t1 - t0) * 100, b - a, hz }'
+exit $status
