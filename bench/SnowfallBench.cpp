@@ -10,6 +10,7 @@
 #include "Application.h"
 #include "Form.h"
 #include "Random.h"
+#include "SnowfallCommon.h"
 #include "win32/Win32Platform.h"
 
 #include <windows.h>
@@ -85,14 +86,6 @@ double PerPixelTick(HWND hwnd, std::uint32_t seed, long long count) {
 }
 
 // The project's canvas, used as the snowfall tick uses it.
-[[gnu::noinline]] void CanvasLoop(TForm* form, long long count) {
-  for (long long i = 0; i < count; ++i) {
-    const int x = Random(form->ClientWidth);
-    const int y = Random(form->ClientHeight);
-    form->Canvas->Pixels[x][y] = clWhite;
-  }
-}
-
 double CanvasTick(TForm* form, ui::Win32Platform& platform, std::uint32_t seed, long long count) {
   RandSeed = seed;
   const double start = Now();
@@ -100,11 +93,6 @@ double CanvasTick(TForm* form, ui::Win32Platform& platform, std::uint32_t seed, 
   platform.FlushPixels();  // what the message loop does when the tick returns
   Pump();
   return Now() - start;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 SIZE_T PrivateBytes(SIZE_T* peak) {
@@ -197,13 +185,7 @@ int wmain(int argc, wchar_t** argv) {
   }
 
   // What the random numbers alone cost: the floor for any way of drawing.
-  {
-    RandSeed = 1;
-    const double start = Now();
-    std::uint32_t sink = 0;
-    for (int i = 0; i < 10000000; ++i) sink += Random(w) + Random(h);
-    printf("the two random numbers of a dot alone: %.1f ns (%u)\n", (Now() - start) / 10000000 * 1e9, sink & 1);
-  }
+  PrintRandomFloor(w, h, Now);
   // Where a large tick's time goes: the loop, the batch's drawing, and the
   // system's update of the screen that every way of drawing pays.
   {

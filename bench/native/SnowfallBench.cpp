@@ -9,6 +9,7 @@
 #include "Application.h"
 #include "Form.h"
 #include "Random.h"
+#include "../SnowfallCommon.h"
 #include "fltk/FltkPlatform.h"
 
 #include <time.h>
@@ -102,14 +103,6 @@ double PerPixelTick(const Target& t, std::uint32_t seed, long long count) {
 }
 
 // The program's canvas, used as the snowfall tick uses it.
-[[gnu::noinline]] void CanvasLoop(TForm* form, long long count) {
-  for (long long i = 0; i < count; ++i) {
-    const int x = Random(form->ClientWidth);
-    const int y = Random(form->ClientHeight);
-    form->Canvas->Pixels[x][y] = clWhite;
-  }
-}
-
 double CanvasTick(const Target& t, TForm* form, ui::FltkPlatform& platform, std::uint32_t seed,
                   long long count) {
   RandSeed = seed;
@@ -119,11 +112,6 @@ double CanvasTick(const Target& t, TForm* form, ui::FltkPlatform& platform, std:
   XSync(t.dpy, False);
   Pump();
   return Now() - start;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // The process's peak resident memory so far, in kB, from /proc/self/status.
@@ -260,13 +248,7 @@ int main(int argc, char** argv) {
   }
 
   // What the random numbers alone cost: the floor for any way of drawing.
-  {
-    RandSeed = 1;
-    const double start = Now();
-    std::uint32_t sink = 0;
-    for (int i = 0; i < 10000000; ++i) sink += Random(w) + Random(h);
-    printf("the two random numbers of a dot alone: %.1f ns (%u)\n", (Now() - start) / 10000000 * 1e9, sink & 1);
-  }
+  PrintRandomFloor(w, h, Now);
   // Where a large tick's time goes: the loop, the batch's drawing, and the
   // server's work that every way of drawing waits for.
   {
