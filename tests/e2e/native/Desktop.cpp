@@ -79,11 +79,11 @@ std::vector<unsigned long> Desktop::Cardinals(Window w, const char* property) {
 
 long Desktop::PidOf(Window w) {
   if (xres_) {
-    XResClientIdSpec spec{w, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec which{w, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue* ids = nullptr;
     long pid = 0;
-    if (XResQueryClientIds(dpy_, 1, &spec, &count, &ids) == Success) {
+    if (XResQueryClientIds(dpy_, 1, &which, &count, &ids) == Success) {
       for (long i = 0; i < count && pid <= 0; ++i) pid = XResGetClientPid(&ids[i]);
       XResClientIdsDestroy(count, ids);
     }
