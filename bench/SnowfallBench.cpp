@@ -26,17 +26,6 @@
 
 namespace {
 
-// An empty black form, maximized, to draw on.
-class TBenchForm : public TForm {
- public:
-  explicit TBenchForm(TComponent* owner) : TForm(owner) {
-    LoadLayout({.Name = "BenchForm", .Left = 0, .Top = 0, .Width = 640, .Height = 480,
-                .Caption = "Velmora benchmark", .Color = clBlack, .Font = {}, .Icon = ui::Icon::None,
-                .Components = {}},
-               {});
-  }
-};
-
 double Now() {
   static LARGE_INTEGER frequency = [] {
     LARGE_INTEGER f;

@@ -1,6 +1,6 @@
-// What both snowfall benchmarks share: the snowfall's loop as the program's
-// tick runs it, the median of repeated timings, and the floor that the two
-// random numbers of a dot set for any way of drawing.
+// What both snowfall benchmarks share: the form they draw on, the snowfall's
+// loop as the program's tick runs it, the median of repeated timings, and the
+// floor that the two random numbers of a dot set for any way of drawing.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +10,17 @@
 
 #include "Form.h"
 #include "Random.h"
+
+// An empty black form to draw on; the benchmarks maximize it.
+class TBenchForm : public TForm {
+ public:
+  explicit TBenchForm(TComponent* owner) : TForm(owner) {
+    LoadLayout({.Name = "BenchForm", .Left = 0, .Top = 0, .Width = 640, .Height = 480,
+                .Caption = "Velmora benchmark", .Color = clBlack, .Font = {}, .Icon = ui::Icon::None,
+                .Components = {}},
+               {});
+  }
+};
 
 // The tick's loop, through the form's properties and canvas as Timer1Timer
 // writes it; kept out of line so that the benchmark times what the tick does.

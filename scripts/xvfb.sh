@@ -2,7 +2,8 @@
 # Sourced by the scripts that need a virtual X display: start_xvfb brings up
 # an Xvfb on a display number Xvfb picks itself (-displayfd), so that runs
 # side by side on one machine never share or race for a display, and
-# stop_xvfb ends it. Every wait is bounded; a failure says why and returns 1.
+# stop_xvfb ends it; start_openbox and stop_openbox put a window manager on
+# it. Every wait is bounded; a failure says why and returns 1.
 
 # start_xvfb [SCREEN [LOG]]: SCREEN is WIDTHxHEIGHTxDEPTH (1280x1024x24 by
 # default), LOG Xvfb's output (build/xvfb.log by default). Exports DISPLAY
@@ -15,8 +16,9 @@ start_xvfb() {
   local fdfile
   fdfile=$(mktemp "${TMPDIR:-/tmp}/xvfb-display.XXXXXX") || return 1
   # Xvfb writes the number of the display it took, and a newline, to fd 3
-  # once it accepts connections.
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fdfile" >"$log" 2>&1 &
+  # once it accepts connections. -noreset: the root keeps what was painted on
+  # it when the painting client (xsetroot) has gone.
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$fdfile" >"$log" 2>&1 &
   XVFB_PID=$!
   local n='' i
   for ((i = 0; i < wait_s * 10; i++)); do
@@ -49,6 +51,33 @@ stop_xvfb() {
     kill "$XVFB_PID" 2>/dev/null
     wait "$XVFB_PID" 2>/dev/null
     XVFB_PID=
+  fi
+  return 0
+}
+
+# start_openbox LOG: openbox on $DISPLAY, up once it has published its check
+# window on the root. Exports OPENBOX_PID.
+start_openbox() {
+  local log=$1 i
+  openbox --sm-disable >"$log" 2>&1 &
+  OPENBOX_PID=$!
+  export OPENBOX_PID
+  for ((i = 0; i < 100; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$OPENBOX_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "openbox did not come up on $DISPLAY; see $log" >&2
+  stop_openbox
+  return 1
+}
+
+# Ends the openbox that this shell started with start_openbox, if any.
+stop_openbox() {
+  if [ -n "${OPENBOX_PID:-}" ]; then
+    kill "$OPENBOX_PID" 2>/dev/null
+    wait "$OPENBOX_PID" 2>/dev/null
+    OPENBOX_PID=
   fi
   return 0
 }

@@ -13,25 +13,15 @@ source scripts/xvfb.sh
 
 logs=build/bench-native
 mkdir -p "$logs"
-wm=
 show=
 cleanup() {
   [ -n "$show" ] && kill "$show" 2>/dev/null && wait "$show" 2>/dev/null
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
+  stop_openbox
   stop_xvfb
 }
 trap cleanup EXIT
 start_xvfb 1280x1024x24 "$logs/xvfb.log" || exit 1
-openbox >"$logs/openbox.log" 2>&1 &
-wm=$!
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-  echo "FAIL: openbox did not come up on $DISPLAY; see $logs/openbox.log"
-  exit 1
-fi
+start_openbox "$logs/openbox.log" || { echo "FAIL: openbox did not come up"; exit 1; }
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), Xvfb $(dpkg-query -W -f="\${Version}" xvfb 2>/dev/null), openbox $(dpkg-query -W -f="\${Version}" openbox 2>/dev/null)"
 timeout 3600 build/desktop/bench/native/velmora_native_bench "$@"

@@ -46,11 +46,7 @@ void ConversionFailures() {
   for (const char* text : rejected) {
     const std::string what = "entry " + Show(text);
     if (box) CHECK(CloseBox(d, p, box), what + ": the previous box closes");
-    Fill(d, p, kEdit1, text);
-    Fill(d, p, kEdit2, "0");
-    Fill(d, p, kEdit3, "0");
-    const Rect b1 = ControlRect(d.ClientRect(p.main()), kButton1);
-    d.Click(b1.x + b1.w / 2, b1.y + b1.h / 2);
+    PressStart(d, p, text, "0", "0");
     box = p.WaitForBox("Velmora 1.0", 3000);
     if (!CHECK(box != 0, what + ": the error box opens")) continue;
     ExpectErrorBox(d, box, text, "conversion-" + std::to_string(++n));
@@ -69,13 +65,10 @@ void FailedStartWithTheBox() {
   Desktop& d = *g_d;
   d.MoveMouse(kAwayX, kAwayY);
   Program p(d, g_program);
-  Fill(d, p, kEdit1, "abc");
-  Fill(d, p, kEdit2, "200");
-  Fill(d, p, kEdit3, "1000");
+  d.ClearBells();
+  PressStart(d, p, "abc", "200", "1000");
   const Rect client = d.ClientRect(p.main());
   const Rect b1 = ControlRect(client, kButton1);
-  d.ClearBells();
-  d.Click(b1.x + b1.w / 2, b1.y + b1.h / 2);
   const Window box = p.WaitForBox("Velmora 1.0", 3000);
   if (!CHECK(box != 0, "the error box opens")) return;
   ExpectErrorBox(d, box, "abc", "failed-start");
@@ -145,12 +138,8 @@ void ManyDotsStayOffTheControls() {
   Desktop& d = *g_d;
   d.MoveMouse(kAwayX, kAwayY);
   Program p(d, g_program);
-  Fill(d, p, kEdit1, "100");
-  Fill(d, p, kEdit2, "20000");
-  Fill(d, p, kEdit3, "bad");
+  PressStart(d, p, "100", "20000", "bad");
   const Rect client = d.ClientRect(p.main());
-  const Rect b1 = ControlRect(client, kButton1);
-  d.Click(b1.x + b1.w / 2, b1.y + b1.h / 2);
   const Window box = p.WaitForBox("Velmora 1.0", 3000);
   if (!CHECK(box != 0, "the start fails on the beep period")) return;
   d.MoveMouse(kAwayX, kAwayY);

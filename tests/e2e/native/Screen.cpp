@@ -83,6 +83,15 @@ void Fill(Desktop& d, Program& p, int entry, const std::string& text) {
   d.Type(text);
 }
 
+void PressStart(Desktop& d, Program& p, const std::string& edit1, const std::string& edit2,
+                const std::string& edit3) {
+  Fill(d, p, kEdit1, edit1);
+  Fill(d, p, kEdit2, edit2);
+  Fill(d, p, kEdit3, edit3);
+  const Rect b1 = ControlRect(d.ClientRect(p.main()), kButton1);
+  d.Click(b1.x + b1.w / 2, b1.y + b1.h / 2);
+}
+
 namespace {
 int Luminance(uint32_t c) { return ((c >> 16 & 255) * 3 + (c >> 8 & 255) * 6 + (c & 255)) / 10; }
 

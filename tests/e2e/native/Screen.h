@@ -50,6 +50,9 @@ Picture Screenshot(Desktop& d, const std::string& name);
 // Puts text into entry i the way a user does: a click into it, the old text
 // selected and deleted, the new one typed.
 void Fill(Desktop& d, Program& p, int entry, const std::string& text);
+// Fills the three entries so and clicks the start button.
+void PressStart(Desktop& d, Program& p, const std::string& edit1, const std::string& edit2,
+                const std::string& edit3);
 
 // What a box shows: its message read line by line, the labels of its
 // buttons (the row of framed things at its bottom), how many of its pixels

@@ -23,11 +23,7 @@ void ShowState() {
   Desktop& d = *g_d;
   d.MoveMouse(kAwayX, kAwayY);
   Program p(d, g_program);
-  Fill(d, p, kEdit1, "50");
-  Fill(d, p, kEdit2, "200");
-  Fill(d, p, kEdit3, "1000");
-  const Rect b1 = ControlRect(d.ClientRect(p.main()), kButton1);
-  d.Click(b1.x + b1.w / 2, b1.y + b1.h / 2);
+  PressStart(d, p, "50", "200", "1000");
   d.MoveMouse(kAwayX, kAwayY);
   const Rect work = d.WorkArea();
   if (!CHECK(WaitFor([&] { return Maximized(d, p.main()) && d.FrameRect(p.main()) == work; }, kWait),
@@ -104,11 +100,7 @@ void CountZero() {
     const std::string what = "dot count " + Show(count);
     d.MoveMouse(kAwayX, kAwayY);
     Program p(d, g_program);
-    Fill(d, p, kEdit1, "50");
-    Fill(d, p, kEdit2, count);
-    Fill(d, p, kEdit3, "0");
-    const Rect b1 = ControlRect(d.ClientRect(p.main()), kButton1);
-    d.Click(b1.x + b1.w / 2, b1.y + b1.h / 2);
+    PressStart(d, p, "50", count, "0");
     d.MoveMouse(kAwayX, kAwayY);
     if (!CHECK(WaitFor([&] { return Maximized(d, p.main()); }, kWait), what + ": the show starts")) continue;
     Pause(800);
@@ -140,13 +132,9 @@ void Beep() {
     const std::string what = "beep period " + Show(c.edit3) + (c.startFails ? " after a failed start" : "");
     d.MoveMouse(kAwayX, kAwayY);
     Program p(d, g_program);
-    Fill(d, p, kEdit1, c.edit1);
-    Fill(d, p, kEdit2, "0");
-    Fill(d, p, kEdit3, c.edit3);
-    const Rect b1 = ControlRect(d.ClientRect(p.main()), kButton1);
     Pause(100);
     d.ClearBells();
-    d.Click(b1.x + b1.w / 2, b1.y + b1.h / 2);
+    PressStart(d, p, c.edit1, "0", c.edit3);
     if (c.startFails) CHECK(p.WaitForBox("Velmora 1.0", 3000) != 0, what + ": the error box opens");
     else CHECK(WaitFor([&] { return Maximized(d, p.main()); }, kWait), what + ": the show starts");
     Pause(2200);
@@ -171,11 +159,7 @@ void ShowWithoutAWindowManager() {
   d.MoveMouse(kAwayX, kAwayY);
   Program p(d, g_program);
   CHECK_EQ(Show(d.ClientRect(p.main())), Show(Rect{192, 114, 161, 116}), "the client area at start");
-  Fill(d, p, kEdit1, "50");
-  Fill(d, p, kEdit2, "200");
-  Fill(d, p, kEdit3, "0");
-  const Rect b1 = ControlRect(d.ClientRect(p.main()), kButton1);
-  d.Click(b1.x + b1.w / 2, b1.y + b1.h / 2);
+  PressStart(d, p, "50", "200", "0");
   d.MoveMouse(kAwayX, kAwayY);
   const Rect screen = d.ScreenRect();
   if (!CHECK(WaitFor([&] { return d.ClientRect(p.main()) == screen; }, kWait),

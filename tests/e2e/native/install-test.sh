@@ -46,10 +46,11 @@ debian_sources() {
   } | awk '$2 ~ /^bookworm(-updates|-security)?$/' | sort -u
 }
 
-mounted=() xvfb_pid= app_pid=
+source scripts/xvfb.sh
+mounted=() app_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   local i
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}"; done
   rm -rf "$root" "$work/upper" "$work/overlay-work"
@@ -121,17 +122,12 @@ if [ -z "$command" ]; then
   fail "the desktop entry has no Exec command"
   exit 1
 fi
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-if [ ! -s "$work/display" ]; then
+if ! start_xvfb 1024x768x24 "$work/xvfb.log"; then
   fail "Xvfb did not start; see $work/xvfb.log"
   exit 1
 fi
-export DISPLAY=":$(head -1 "$work/display")"
 # A root colour that is neither black nor white, so that the window's black
-# shows against it (-noreset keeps it once xsetroot has disconnected).
+# shows against it.
 xsetroot -solid '#3a6ea5'
 # The root reaches the display through its abstract socket, which a chroot shares.
 chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 DISPLAY="$DISPLAY" sh -c "exec $command" \

@@ -27,32 +27,17 @@ if ! g++ -std=c++17 -O1 -Wall -o "$driver" tests/e2e/native/*.cpp -lX11 -lXtst -
   exit 1
 fi
 
-xvfb_pids=() wm_pid=
+source scripts/xvfb.sh
 stop() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-  local p
-  for p in "${xvfb_pids[@]}"; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
+  stop_openbox
+  stop_xvfb
 }
 trap stop EXIT
 
-# Starts an Xvfb of its own (it picks a free display and writes its number
-# once it is ready) and points DISPLAY at it, with the root painted neither
-# black nor white, so that a place the program leaves unpainted shows.
-start_xvfb() {
-  local log="$work/xvfb-$1.log" number="$work/display-$1"
-  : >"$number"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$number" >"$log" 2>&1 &
-  xvfb_pids+=($!)
-  for _ in $(seq 100); do
-    [ -s "$number" ] && break
-    kill -0 "${xvfb_pids[-1]}" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ ! -s "$number" ]; then
-    echo "FAIL Xvfb did not start; see $log"
-    return 1
-  fi
-  export DISPLAY=":$(head -1 "$number")"
+# An Xvfb of its own, with the root painted neither black nor white, so that
+# a place the program leaves unpainted shows.
+painted_xvfb() {
+  start_xvfb 1280x1024x24 "$work/xvfb-$1.log" || { echo "FAIL Xvfb did not start"; return 1; }
   xsetroot -solid '#3a6ea5'
 }
 
@@ -63,24 +48,17 @@ status=0
 
 # Most cases: under a window manager. It is up once it has published its
 # check window.
-start_xvfb managed || exit 1
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-  echo "FAIL openbox did not start; see $work/openbox.log"
-  exit 1
-fi
+painted_xvfb managed || exit 1
+start_openbox "$work/openbox.log" || { echo "FAIL openbox did not start"; exit 1; }
 timeout -k 5 240 "$driver" "$program" "$shots" "$root/res/velmora-icon.txt" "$filter"
 rc=$?
 [ $rc -eq 124 ] && echo "FAIL the native end-to-end driver did not finish in 240 s"
 [ $rc -ne 0 ] && status=1
 
 # The show on a bare display, where no window manager answers.
-start_xvfb bare || exit 1
+stop_openbox
+stop_xvfb
+painted_xvfb bare || exit 1
 timeout -k 5 60 "$driver" "$program" "$shots" "$root/res/velmora-icon.txt" "$filter"
 rc=$?
 [ $rc -eq 124 ] && echo "FAIL the native end-to-end driver did not finish in 60 s on a bare display"
