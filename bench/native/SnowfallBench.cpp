@@ -10,7 +10,7 @@
 #include "Form.h"
 #include "Random.h"
 #include "../SnowfallCommon.h"
-#include "fltk/FltkPlatform.h"
+#include "fltk/FltkInternal.h"
 
 #include <time.h>
 

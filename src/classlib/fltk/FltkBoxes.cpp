@@ -2,7 +2,7 @@
 // icon drawn here (a stop sign for errors), its text shown exactly as given
 // ('@' included, every line break as one), its buttons, and a nested event
 // loop in which the timers keep ticking. The alert is the X bell.
-#include "FltkPlatform.h"
+#include "FltkInternal.h"
 
 #include <FL/Fl_Button.H>
 #include <FL/fl_draw.H>

@@ -1,5 +1,5 @@
 // The platform this build runs the program on: FLTK on X11.
-#include "FltkPlatform.h"
+#include "FltkInternal.h"
 
 namespace ui {
 

@@ -4,7 +4,7 @@
 // rectangles of the controls that show are left out, since FLTK's controls
 // are drawn on the form's own window. Also reading a pixel back, and the
 // theme's colours.
-#include "FltkPlatform.h"
+#include "FltkInternal.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // next tick before it runs its handler, so that ticks keep their pace and go
 // on while the handler waits in a box. Periods below 10 ms run at 10 ms, the
 // shortest a Windows timer takes.
-#include "FltkPlatform.h"
+#include "FltkInternal.h"
 
 #include <time.h>
 

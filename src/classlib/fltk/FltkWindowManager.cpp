@@ -2,7 +2,9 @@
 // itself where none runs: the active window, maximized and minimized states
 // (asked for through _NET_WM_STATE; with no window manager the form fills the
 // work area itself), and the focus a new window gets.
-#include "FltkPlatform.h"
+#include "FltkInternal.h"
+
+#include <unistd.h>
 
 namespace ui {
 
@@ -30,40 +32,12 @@ void FltkPlatform::FormShown(FltkForm& form) {
   XSetInputFocus(fl_display, fl_xid(form.window()), RevertToPointerRoot, CurrentTime);
 }
 
-Atom FltkPlatform::AtomNamed(const char* name) {
-  auto it = atoms_.find(name);
-  if (it != atoms_.end()) return it->second;
-  const Atom atom = XInternAtom(fl_display, name, False);
-  atoms_[name] = atom;
-  return atom;
-}
-
-namespace {
-
-// The first item of a window's property of 32-bit items, or 0.
-unsigned long ReadFirst(Window window, Atom property, Atom type) {
-  Atom actualType = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  unsigned long value = 0;
-  if (XGetWindowProperty(fl_display, window, property, 0, 1, False, type, &actualType, &format,
-                         &count, &after, &data) == Success &&
-      data && format == 32 && count > 0)
-    value = reinterpret_cast<unsigned long*>(data)[0];
-  if (data) XFree(data);
-  return value;
-}
-
-}  // namespace
-
-bool FltkPlatform::HasWindowManager() {
-  // A running window manager names its check window on the root and on itself.
-  const Atom check = AtomNamed("_NET_SUPPORTING_WM_CHECK");
-  XErrorTrap trap;
-  const Window wm = ReadFirst(RootWindow(fl_display, fl_screen), check, XA_WINDOW);
-  const bool answers = wm && ReadFirst(wm, check, XA_WINDOW) == wm;
-  return answers && !trap.Failed();
+void FltkPlatform::NameProcess(Fl_Window& window) {
+  // Desktops and tests find the program by the process that owns its window
+  // (a window made anew each time it shows).
+  const long pid = static_cast<long>(::getpid());
+  XChangeProperty(fl_display, fl_xid(&window), AtomNamed("_NET_WM_PID"), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
 namespace {

@@ -1,13 +1,9 @@
-// FltkPlatform: forms and the event loop. A form is a plain FLTK window in
-// the window manager's frame; every FLTK event passes one filter here that
-// turns closes, activation and input to a disabled form into what the
-// library expects. Also the forms' and controls' texts, visibility and state.
-#include "FltkPlatform.h"
+// FltkPlatform: forms. A form is a plain FLTK window in the window manager's
+// frame; every FLTK event passes one filter here that turns closes,
+// activation and input to a disabled form into what the library expects.
+#include "FltkInternal.h"
 
-#include <FL/Fl_Input_.H>
 #include <FL/Fl_RGB_Image.H>
-
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -131,53 +127,7 @@ int FilterEvent(int event, Fl_Window* window) {
   }
 }
 
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-bool g_xErrorSeen = false;
-int RecordXError(Display*, XErrorEvent*) {
-  g_xErrorSeen = true;
-  return 0;
-}
-
 }  // namespace
-
-XErrorTrap::XErrorTrap() {
-  XSync(fl_display, False);
-  g_xErrorSeen = false;
-  previous_ = XSetErrorHandler(RecordXError);
-}
-
-bool XErrorTrap::Failed() {
-  XSync(fl_display, False);
-  return g_xErrorSeen;
-}
-
-XErrorTrap::~XErrorTrap() {
-  XSync(fl_display, False);
-  XSetErrorHandler(previous_ ? previous_ : IgnoreXError);
-}
-
-std::string EscapeSymbols(const std::string& text) {
-  // FLTK labels read '@' as the start of a symbol; "@@" is a plain '@'.
-  std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == '@') out += '@';
-  }
-  return out;
-}
-
-Fl_Color ToFlColor(Rgb rgb) {
-  return fl_rgb_color(static_cast<uchar>(rgb & 0xFF), static_cast<uchar>((rgb >> 8) & 0xFF),
-                      static_cast<uchar>((rgb >> 16) & 0xFF));
-}
-
-int ToFlFontSize(int height) {
-  // Negative: the height of the characters alone, which is FLTK's size; a
-  // positive cell height includes the leading above them.
-  if (height < 0) return -height;
-  if (height > 0) return std::max(1, height * 4 / 5);
-  return FL_NORMAL_SIZE;
-}
 
 FltkPlatform::FltkPlatform() = default;
 
@@ -189,27 +139,6 @@ FltkPlatform::~FltkPlatform() {
     g_platform = nullptr;
   }
 }
-
-void FltkPlatform::Open() {
-  // Not at construction: the application object is made before the
-  // program's entry, when FLTK may not have set itself up yet.
-  if (open_) return;
-  fl_open_display();  // FLTK ends the program with a message when there is no display
-  Fl::visual(FL_RGB);
-  if (!g_platform) {
-    g_platform = this;
-    Fl::event_dispatch(FilterEvent);
-  }
-  open_ = true;
-}
-
-void FltkPlatform::SetApplicationTitle(const std::string& title) { title_ = title; }
-
-void FltkPlatform::RunEventLoop() {
-  while (!quitting_) Fl::wait(1e20);
-}
-
-void FltkPlatform::Quit() { quitting_ = true; }
 
 FltkForm* FltkPlatform::FormOfWindow(const Fl_Window* window) const {
   FltkNode* node = NodeOfWidget(window);
@@ -223,6 +152,10 @@ FltkNode* FltkPlatform::NodeOfWidget(const Fl_Widget* widget) const {
 
 Handle FltkPlatform::CreateForm(const FormDesc& desc, Listener* listener) {
   Open();
+  if (!g_platform) {
+    g_platform = this;
+    Fl::event_dispatch(FilterEvent);
+  }
   auto node = std::make_unique<FltkForm>();
   FltkForm* form = node.get();
   form->kind = FltkNode::Kind::Form;
@@ -320,28 +253,6 @@ void FltkPlatform::FormResized(FltkForm& form, int width, int height) {
     Dispatch([listener, width, height] { listener->Resized({width, height}); });
 }
 
-void FltkPlatform::SetTabOrder(Handle formHandle, const Handle* controls, std::size_t count) {
-  FltkForm* form = FormOf(formHandle);
-  if (!form || !form->widget) return;
-  form->tabOrder.clear();
-  Fl_Window* window = form->window();
-  // FLTK hands the focus to the first child that takes it: the same order.
-  for (std::size_t i = 0; i < count; ++i) {
-    FltkNode* node = Node(controls[i]);
-    if (!node || node->form != form) continue;
-    form->tabOrder.push_back(node);
-    if (node->widget) window->insert(*node->widget, static_cast<int>(form->tabOrder.size() - 1));
-  }
-}
-
-void FltkPlatform::NameProcess(Fl_Window& window) {
-  // Desktops and tests find the program by the process that owns its window
-  // (a window made anew each time it shows).
-  const long pid = static_cast<long>(::getpid());
-  XChangeProperty(fl_display, fl_xid(&window), AtomNamed("_NET_WM_PID"), XA_CARDINAL, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-}
-
 void FltkPlatform::ShowForm(Handle handle, ShowState state) {
   FlushPixels();
   FltkForm* form = FormOf(handle);
@@ -351,73 +262,6 @@ void FltkPlatform::ShowForm(Handle handle, ShowState state) {
   NameProcess(*window);
   if (state != ShowState::Normal) SetShowState(handle, state);
   XFlush(fl_display);
-}
-
-Size FltkPlatform::GetClientSize(Handle handle) {
-  FltkForm* form = FormOf(handle);
-  if (!form || !form->widget) return {};
-  return {form->widget->w(), form->widget->h()};
-}
-
-std::string FltkPlatform::GetText(Handle handle) {
-  FltkNode* node = Node(handle);
-  if (!node || !node->widget) return {};
-  switch (node->kind) {
-    case FltkNode::Kind::Form: {
-      const char* label = node->widget->label();
-      return label ? label : "";
-    }
-    case FltkNode::Kind::Edit:
-      return static_cast<Fl_Input_*>(node->widget)->value();
-    case FltkNode::Kind::Button:
-      return node->text;
-  }
-  return {};
-}
-
-void FltkPlatform::SetText(Handle handle, const std::string& text) {
-  FlushPixels();  // what was drawn shows before this changes the screen
-  FltkNode* node = Node(handle);
-  if (!node || !node->widget) return;
-  switch (node->kind) {
-    case FltkNode::Kind::Form:
-      node->widget->copy_label(text.c_str());  // a window title reads no symbols
-      break;
-    case FltkNode::Kind::Edit:
-      static_cast<Fl_Input_*>(node->widget)->value(text.data(), static_cast<int>(text.size()));
-      break;
-    case FltkNode::Kind::Button:
-      node->text = text;
-      node->widget->copy_label(EscapeSymbols(text).c_str());
-      break;
-  }
-}
-
-void FltkPlatform::SetVisible(Handle handle, bool visible) {
-  FlushPixels();  // what was drawn shows before this changes the screen
-  FltkNode* node = Node(handle);
-  if (!node || !node->widget) return;
-  if (!visible) HideHint();
-  if (visible)
-    node->widget->show();
-  else
-    node->widget->hide();
-  if (FltkForm* form = FormOf(handle); form && visible) NameProcess(*form->window());
-}
-
-void FltkPlatform::SetEnabled(Handle handle, bool enabled) {
-  FlushPixels();
-  FltkNode* node = Node(handle);
-  if (!node || !node->widget) return;
-  if (FltkForm* form = FormOf(handle)) {
-    // A disabled form takes no input, and looks the same.
-    form->enabled = enabled;
-    return;
-  }
-  if (enabled)
-    node->widget->activate();
-  else
-    node->widget->deactivate();
 }
 
 }  // namespace ui
