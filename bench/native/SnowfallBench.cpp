@@ -10,7 +10,12 @@
 #include "Form.h"
 #include "Random.h"
 #include "../SnowfallCommon.h"
-#include "fltk/FltkInternal.h"
+#include "fltk/FltkPlatform.h"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <time.h>
 
@@ -92,12 +97,12 @@ double PerPixelTick(const Target& t, std::uint32_t seed, long long count) {
 }
 
 // The program's canvas, used as the snowfall tick uses it.
-double CanvasTick(const Target& t, TForm* form, ui::FltkPlatform& platform, std::uint32_t seed,
+double CanvasTick(const Target& t, TForm* form, ui::Platform& platform, std::uint32_t seed,
                   long long count) {
   RandSeed = seed;
   const double start = Now();
   CanvasLoop(form, count);
-  platform.FlushPixels();  // what the backend does when the tick returns
+  ui::FltkFlushPixels(platform);  // what the backend does when the tick returns
   XSync(t.dpy, False);
   Pump();
   return Now() - start;
@@ -160,7 +165,7 @@ int main(int argc, char** argv) {
   long long maxDots = 10000000;
   if (argc == 3 && !std::strcmp(argv[1], "--max-dots")) maxDots = std::atoll(argv[2]);
   auto owned = ui::CreatePlatform();
-  auto& platform = static_cast<ui::FltkPlatform&>(*owned);
+  ui::Platform& platform = *owned;
   TApplication app(std::move(owned));
   Application = &app;
   Application->Title = "Velmora benchmark";
@@ -173,9 +178,8 @@ int main(int argc, char** argv) {
   const long long firstBytes = static_cast<long long>(firstBatch.Bytes());
   form->WindowState = wsMaximized;
   // Until the window manager has maximized it and the size has held still.
-  ui::FltkForm* data = ui::FltkPlatform::FormOf(form->Handle());
   Display* dpy = fl_display;
-  const Window window = fl_xid(data->window());
+  const Window window = ui::FltkWindowOf(form->Handle());
   {
     int lastW = 0, lastH = 0;
     double since = Now();
@@ -218,7 +222,7 @@ int main(int argc, char** argv) {
     CanvasLoop(form, 10000000);
     const long peak1 = PeakKb();
     const std::size_t bytes = batch.Bytes();
-    platform.FlushPixels();
+    ui::FltkFlushPixels(platform);
     const long peak2 = PeakKb();
     XSync(dpy, False);
     Pump();
@@ -246,7 +250,7 @@ int main(int argc, char** argv) {
     const double t0 = Now();
     CanvasLoop(form, 1000000);
     const double t1 = Now();
-    platform.FlushPixels();
+    ui::FltkFlushPixels(platform);
     const double t2 = Now();
     XSync(dpy, False);
     const double t3 = Now();

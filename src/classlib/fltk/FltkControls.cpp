@@ -1,6 +1,6 @@
 // FltkPlatform: the controls: edits and push buttons with the form's font,
-// the help button's question-mark glyph, Enter and Space on the focused
-// button, and the pointer's events passed on for the hints.
+// the help button's question-mark glyph, a press passed on to the library,
+// and the pointer's events passed on for the hints (the keys: FltkKeys.cpp).
 #include "FltkInternal.h"
 
 #include <FL/Fl_Button.H>
@@ -40,18 +40,14 @@ class ButtonWidget : public Fl_Button {
   }
 
   int handle(int event) override {
-    if (event == FL_KEYBOARD && Fl::focus() == this) {
-      const int key = Fl::event_key();
-      const bool enter = key == FL_Enter || key == FL_KP_Enter;
-      if (enter || key == ' ') {
-        // Only a button that shows and is enabled can be pressed.
-        if (!visible_r() || !active_r()) return 0;
-        if (enter) {
-          if (Fl::event_state(FL_SHIFT | FL_CTRL | FL_ALT | FL_META)) return 0;
-          do_callback();
-          return 1;
-        }
-      }
+    switch (FltkPlatform::ButtonKey(*this, event)) {
+      case FltkPlatform::KeyUse::Refuse:
+        return 0;
+      case FltkPlatform::KeyUse::Press:
+        do_callback();
+        return 1;
+      case FltkPlatform::KeyUse::Pass:
+        break;
     }
     int used = Fl_Button::handle(event);
     if (event == FL_ENTER || event == FL_MOVE || event == FL_LEAVE || event == FL_PUSH) {

@@ -40,29 +40,7 @@ class FormWindow : public Fl_Window {
   }
 
   int handle(int event) override {
-    // Keys the focused control left alone: Tab walks the stored order, Enter
-    // and the arrows walk nothing, and Escape does not close the window.
-    if (event == FL_KEYBOARD || event == FL_SHORTCUT) {
-      switch (Fl::event_key()) {
-        case FL_Tab:
-          if (Fl::event_state(FL_CTRL | FL_ALT | FL_META)) break;
-          platform_.Tab(form_, Fl::event_state(FL_SHIFT) != 0);
-          return 1;
-        case FL_Escape:
-          return 1;
-        case FL_Enter:
-        case FL_KP_Enter:  // pressed a button already if one had the focus
-          return 1;
-        case FL_Left:
-        case FL_Right:
-        case FL_Up:
-        case FL_Down:
-          if (event == FL_KEYBOARD) return 1;
-          break;
-        default:
-          break;
-      }
-    }
+    if (platform_.FormKey(form_, event)) return 1;
     return Fl_Window::handle(event);
   }
 

@@ -1,10 +1,7 @@
-// FltkPlatform: the platform on FLTK 1.3 and X11, for the Linux desktop.
-// Implements: forms as plain FLTK windows (no backing store) with the window
-// manager's frame, maximized through _NET_WM_STATE; edits and buttons with
-// their hints; Tab, Shift+Tab, Enter and Space; modal boxes of our own with
-// their icons; timers; the X bell; an event's pixels drawn together when it
-// returns, leaving out the controls that show. The backend's one internal
-// header: the other fltk/ files share what it declares.
+// What the FLTK backend's files share: the data behind a handle, the
+// platform class with every member the files define, and the helpers more
+// than one file calls. Included by the backend's own files only; the rest of
+// the program sees the backend through the seam and FltkPlatform.h's hook.
 #pragma once
 
 #include <FL/Fl.H>
@@ -131,28 +128,15 @@ class FltkPlatform final : public Platform {
   void FlushPixels() noexcept;
   void Flush(FltkForm& form) noexcept;
 
-  // Events the windows and controls pass on (FltkWindows.cpp, FltkControls.cpp).
-  void FormResized(FltkForm& form, int width, int height);
-  void UserClosed(FltkForm& form);
-  void FormFocused(FltkForm& form);
-  // A disabled form that the window manager focuses hands the focus to the
-  // open box, as a disabled window does on Windows: it is never activated.
-  void DisabledFormFocused();
-  void ActivateWindow(Fl_Window* window);
-  void FormUnfocused(FltkForm& form);
-  void FormShown(FltkForm& form);
-  bool Tab(FltkForm& form, bool back);
-  void PointerEvent(FltkNode& control, int event);  // for the hints
-  void HideHint();
-  void Clicked(FltkNode& control);
-
-  // Opens the display the first time something needs it.
+  // What the display, the event loop and the X server give (FltkDisplay.cpp,
+  // FltkXUtil.cpp). Open opens the display the first time something needs it.
   void Open();
-
-  // Atoms and the window manager (FltkWindows.cpp).
   Atom AtomNamed(const char* name);
   bool HasWindowManager();
 
+  // The forms' events and lookups (FltkForms.cpp).
+  void FormResized(FltkForm& form, int width, int height);
+  void UserClosed(FltkForm& form);
   static FltkNode* Node(Handle h) { return reinterpret_cast<FltkNode*>(h); }
   static FltkForm* FormOf(Handle h) {
     FltkNode* node = Node(h);
@@ -163,7 +147,29 @@ class FltkPlatform final : public Platform {
   // The node of a widget of ours, or null.
   FltkNode* NodeOfWidget(const Fl_Widget* widget) const;
 
-  struct Hints;   // FltkControls.cpp
+  // What the window manager decides (FltkWindowManager.cpp).
+  void FormFocused(FltkForm& form);
+  // A disabled form that the window manager focuses hands the focus to the
+  // open box, as a disabled window does on Windows: it is never activated.
+  void DisabledFormFocused();
+  void ActivateWindow(Fl_Window* window);
+  void FormUnfocused(FltkForm& form);
+  void FormShown(FltkForm& form);
+  void NameProcess(Fl_Window& window);
+
+  // Keys (FltkKeys.cpp). FormKey: true when a key the focused control left
+  // alone ends at the form. ButtonKey: what a focused button does with a key.
+  bool FormKey(FltkForm& form, int event);
+  enum class KeyUse { Pass, Refuse, Press };
+  static KeyUse ButtonKey(const Fl_Widget& button, int event);
+  bool Tab(FltkForm& form, bool back);
+
+  // The hints (FltkHints.cpp) and the controls' presses (FltkControls.cpp).
+  void PointerEvent(FltkNode& control, int event);
+  void HideHint();
+  void Clicked(FltkNode& control);
+
+  struct Hints;   // FltkHints.cpp
   struct Timers;  // FltkTimers.cpp
   // Each deleted in the file that knows it.
   struct HintsDeleter {
@@ -176,7 +182,6 @@ class FltkPlatform final : public Platform {
  private:
   [[gnu::noinline]] void SetOtherPixel(FltkForm& form, int x, int y, Rgb color);
   void ForgetWidgets(FltkForm& form);
-  void NameProcess(Fl_Window& window);
   void ApplyShowState(FltkForm& form, ShowState state);
 
   std::string title_;
@@ -191,13 +196,13 @@ class FltkPlatform final : public Platform {
   std::map<std::string, Atom> atoms_;
 };
 
-// Colours and fonts as FLTK takes them.
+// Colours and fonts as FLTK takes them (FltkConvert.cpp).
 Fl_Color ToFlColor(Rgb rgb);
 int ToFlFontSize(int height);  // from a font height as the layout stores it
 // A text as a label shows it as it is.
 std::string EscapeSymbols(const std::string& text);
 
-// Catches the X errors of the calls made while it lives (a window gone
+// Catches the X errors of the calls made while it lives (FltkXUtil.cpp) (a window gone
 // meanwhile, a read outside the screen) instead of letting FLTK report them.
 class XErrorTrap {
  public:

@@ -1,0 +1,18 @@
+// The FLTK backend's one public part besides CreatePlatform: a hook for the
+// native benchmark, which times a tick of its own outside the event loop and
+// draws beside the program on the same window. Everything else of the backend
+// is internal (FltkInternal.h).
+#pragma once
+
+#include "../platform/Platform.h"
+
+namespace ui {
+
+// Puts the pixels that platform (made by CreatePlatform in this build) holds
+// back on the screen now, as the backend does when an event returns.
+void FltkFlushPixels(Platform& platform);
+
+// The X window id of a form's client area; 0 for a handle that is no shown form.
+unsigned long FltkWindowOf(Handle form);
+
+}  // namespace ui
