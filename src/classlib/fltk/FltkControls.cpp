@@ -7,6 +7,7 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_RGB_Image.H>
 
+#include <limits>
 #include <stdexcept>
 
 namespace ui {
@@ -127,6 +128,8 @@ Handle FltkPlatform::CreateControl(Handle formHandle, const ControlDesc& desc,
       edit->textcolor(form->textColor);
       edit->color(FL_WHITE);
       edit->value(desc.text.c_str());
+      // A paste lands whole: FLTK would cut the text at 32,767 characters.
+      edit->maximum_size(std::numeric_limits<int>::max());
       widget = edit;
       break;
     }

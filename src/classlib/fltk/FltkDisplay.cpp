@@ -10,6 +10,7 @@ void FltkPlatform::Open() {
   if (open_) return;
   fl_open_display();  // FLTK ends the program with a message when there is no display
   Fl::visual(FL_RGB);
+  GuardPastes();
   open_ = true;
 }
 

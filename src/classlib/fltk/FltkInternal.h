@@ -131,6 +131,8 @@ class FltkPlatform final : public Platform {
   // What the display, the event loop and the X server give (FltkDisplay.cpp,
   // FltkXUtil.cpp). Open opens the display the first time something needs it.
   void Open();
+  // Runs the INCR transfers of pastes itself, before FLTK sees them (FltkPaste.cpp).
+  void GuardPastes();
   Atom AtomNamed(const char* name);
   bool HasWindowManager();
 

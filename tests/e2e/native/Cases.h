@@ -52,5 +52,7 @@ void ShowState();
 void CountZero();
 void Beep();
 void ShowWithoutAWindowManager();
+// Pastes from other X clients: PasteCases.cpp.
+void Paste();
 
 }  // namespace e2e

@@ -21,7 +21,7 @@ if [ ! -x "$program" ]; then
   echo "FAIL the program $program is not there"
   exit 1
 fi
-if ! g++ -std=c++17 -O1 -Wall -o "$driver" tests/e2e/native/*.cpp -lX11 -lXtst -lXRes >"$work/build.log" 2>&1; then
+if ! g++ -std=c++17 -O1 -Wall -pthread -o "$driver" tests/e2e/native/*.cpp -lX11 -lXtst -lXRes >"$work/build.log" 2>&1; then
   cat "$work/build.log"
   echo "FAIL the native driver does not build"
   exit 1
