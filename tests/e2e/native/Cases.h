@@ -47,6 +47,7 @@ void ConversionFailures();
 void FailedStartWithTheBox();
 void ManyDotsStayOffTheControls();
 void HelpBox();
+void LongTextBox();
 // The show and the beep: ShowCases.cpp.
 void ShowState();
 void CountZero();

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
         {"show with a count of 0 or none draws nothing", CountZero},
         {"help box: caption, four lines, one OK, no icon, close ends with 0", HelpBox},
         {"paste: a text from another client lands whole or not at all, the program goes on", Paste},
+        {"long entry text: the error box wraps 5,001 characters into lines that fit the screen", LongTextBox},
         {"beep: bell notifications at the period (10 ms at least), none at 0, 500 ms after a failed start", Beep},
     };
     // The display tells which table runs: most cases need a window manager.
