@@ -1,7 +1,8 @@
 // FltkPlatform: modal boxes and the alert. A box is a window of our own that
 // fits the work area: its icon drawn here (a stop sign for errors), its text
 // (FltkBoxText.cpp), its buttons, and a nested event loop in which the timers
-// keep ticking. The alert is the X bell.
+// keep ticking; its close is reported before the call returns. The alert is
+// the X bell.
 #include "FltkInternal.h"
 
 #include <FL/Fl_Button.H>
@@ -126,8 +127,8 @@ void Answer(Fl_Widget* button, void* data) {
 
 }  // namespace
 
-BoxResult FltkPlatform::RunModalBox(Handle owner, const std::string& text,
-                                    const std::string& caption, BoxStyle style) {
+void FltkPlatform::OpenBox(Handle owner, const std::string& text, const std::string& caption,
+                           BoxStyle style, BoxClosed closed) {
   Open();
   FlushPixels();  // what was drawn shows before the box
   HideHint();
@@ -210,7 +211,8 @@ BoxResult FltkPlatform::RunModalBox(Handle owner, const std::string& text,
   // none, the backend does.
   if (!quitting_ && wasActive && wasActive->widget && !HasWindowManager())
     Activate(reinterpret_cast<Handle>(wasActive));
-  return box.result;
+  const BoxResult result = box.result;
+  Dispatch([&closed, result] { closed(result); });
 }
 
 void FltkPlatform::PlaySound(Sound sound) {
