@@ -184,6 +184,7 @@ void FltkPlatform::OpenBox(Handle owner, const std::string& text, const std::str
   if (active_) FormUnfocused(*active_);
   box.position(std::clamp(x, sx, std::max(sx, sx + sw - w)), std::clamp(y, sy, std::max(sy, sy + sh - h)));
   box.show();
+  DescribeWindow(box);
 
   // A box of a form is transient for it; the application's own box belongs
   // to the program's group of windows as a whole (transient for the root).

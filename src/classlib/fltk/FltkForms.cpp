@@ -237,7 +237,7 @@ void FltkPlatform::ShowForm(Handle handle, ShowState state) {
   if (!form || !form->widget) return;
   Fl_Window* window = form->window();
   window->show();
-  NameProcess(*window);
+  DescribeWindow(*window);
   if (state != ShowState::Normal) SetShowState(handle, state);
   XFlush(fl_display);
 }

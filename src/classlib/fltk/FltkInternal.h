@@ -157,7 +157,9 @@ class FltkPlatform final : public Platform {
   void ActivateWindow(Fl_Window* window);
   void FormUnfocused(FltkForm& form);
   void FormShown(FltkForm& form);
-  void NameProcess(Fl_Window& window);
+  // Writes what desktops and tools read of a shown window of ours: the
+  // process that owns it and its title in every title property.
+  void DescribeWindow(Fl_Window& window);
 
   // Keys (FltkKeys.cpp). FormKey: true when a key the focused control left
   // alone ends at the form. ButtonKey: what a focused button does with a key.

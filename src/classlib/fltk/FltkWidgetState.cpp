@@ -49,6 +49,7 @@ void FltkPlatform::SetText(Handle handle, const std::string& text) {
   switch (node->kind) {
     case FltkNode::Kind::Form:
       node->widget->copy_label(text.c_str());  // a window title reads no symbols
+      if (static_cast<Fl_Window*>(node->widget)->shown()) DescribeWindow(*static_cast<Fl_Window*>(node->widget));
       break;
     case FltkNode::Kind::Edit:
       static_cast<Fl_Input_*>(node->widget)->value(text.data(), static_cast<int>(text.size()));
@@ -69,7 +70,7 @@ void FltkPlatform::SetVisible(Handle handle, bool visible) {
     node->widget->show();
   else
     node->widget->hide();
-  if (FltkForm* form = FormOf(handle); form && visible) NameProcess(*form->window());
+  if (FltkForm* form = FormOf(handle); form && visible) DescribeWindow(*form->window());
 }
 
 void FltkPlatform::SetEnabled(Handle handle, bool enabled) {

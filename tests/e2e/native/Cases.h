@@ -53,6 +53,8 @@ void ShowState();
 void CountZero();
 void Beep();
 void ShowWithoutAWindowManager();
+// The program and its display: DisplayCases.cpp.
+void Titles();
 // Pastes from other X clients: PasteCases.cpp.
 void Paste();
 
