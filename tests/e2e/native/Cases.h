@@ -54,6 +54,7 @@ void CountZero();
 void Beep();
 void ShowWithoutAWindowManager();
 // The program and its display: DisplayCases.cpp.
+void StartFailures();
 void Titles();
 // Pastes from other X clients: PasteCases.cpp.
 void Paste();

@@ -1,7 +1,17 @@
-// The end-to-end cases of the program and its display: the titles in every
-// property that window managers and tools read.
+// The end-to-end cases of the program and its display: what it says when it
+// cannot start, and the titles in every property that window managers and
+// tools read.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
 #include "Cases.h"
 #include "Harness.h"
@@ -42,7 +52,89 @@ void ExpectTitles(Desktop& d, Window w, const std::string& title, const std::str
   }
 }
 
+// Runs the program with the environment changed as env says (NAME=VALUE
+// sets, NAME alone unsets); its standard error and exit status once it ends,
+// or killed after timeoutMs.
+struct Run {
+  std::string err;
+  int status = -1;
+  bool ended = false;
+};
+Run RunWith(const std::vector<std::string>& env, double timeoutMs) {
+  Run r;
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return r;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], 2);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    for (const std::string& e : env) {
+      const size_t eq = e.find('=');
+      if (eq == std::string::npos) unsetenv(e.c_str());
+      else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+    execl(g_program.c_str(), g_program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
+  const double end = NowMs() + timeoutMs;
+  char buf[4096];
+  while (!r.ended && NowMs() < end) {
+    for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) r.err.append(buf, static_cast<size_t>(n));
+    r.ended = waitpid(pid, &r.status, WNOHANG) == pid;
+    if (!r.ended) Pause(10);
+  }
+  if (!r.ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &r.status, 0);
+  }
+  for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) r.err.append(buf, static_cast<size_t>(n));
+  close(pipeFds[0]);
+  return r;
+}
+
+bool Has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
 }  // namespace
+
+// Start-up failures: said on standard error in the program's own words, one
+// line saying what is wrong and what to do, and exit code 1.
+void StartFailures() {
+  // A display number nobody serves: no socket of that number.
+  int free = 900;
+  for (struct stat st; stat(("/tmp/.X11-unix/X" + std::to_string(free)).c_str(), &st) == 0;) ++free;
+  const std::string absent = ":" + std::to_string(free);
+  // A font configuration that names no fonts.
+  const std::string conf = "/tmp/velmora-e2e-no-fonts-" + std::to_string(getpid()) + ".conf";
+  std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+  struct StartCase {
+    const char* name;
+    std::vector<std::string> env;
+    std::vector<std::string> says;  // parts of the message
+  };
+  const StartCase cases[] = {
+      {"DISPLAY not set", {"DISPLAY"}, {"velmora: cannot open the X display: DISPLAY is not set"}},
+      {"a display nobody serves", {"DISPLAY=" + absent},
+       {"velmora: cannot open the X display \"" + absent + "\"", "DISPLAY"}},
+      {"no fonts", {"FONTCONFIG_FILE=" + conf, "FONTCONFIG_PATH=/nonexistent", "XDG_CACHE_HOME=/nonexistent"},
+       {"velmora: ", "font"}},
+  };
+  for (const StartCase& c : cases) {
+    const std::string what = c.name;
+    const Run r = RunWith(c.env, 10000);
+    if (!CHECK(r.ended, what + ": the program ends by itself")) continue;
+    CHECK(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 1, what + ": it ends with exit code 1, not status " + Show(r.status));
+    for (const std::string& part : c.says) CHECK(Has(r.err, part), what + ": standard error says " + Show(part) + ": " + Show(r.err));
+    CHECK(!r.err.empty() && r.err.find('\n') == r.err.size() - 1, what + ": one line: " + Show(r.err));
+    // What to do about it, in the program's words, and none of FLTK's.
+    CHECK(Has(r.err, ";"), what + ": the message goes on to what to do: " + Show(r.err));
+    for (const char* fltk : {"Can't open display", "X I/O error", "Unable to find fonts"})
+      CHECK(!Has(r.err, fltk), what + ": standard error holds FLTK's " + Show(fltk));
+  }
+  std::remove(conf.c_str());
+}
 
 void Titles() {
   Desktop& d = *g_d;

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
         {"show: maximized, snow builds up, black and white, exposure clears, restored keeps the controls hidden, close ends with 0", ShowState},
         {"show with a count of 0 or none draws nothing", CountZero},
         {"help box: caption, four lines, one OK, no icon, close ends with 0", HelpBox},
+        {"start-up failures: no display, a display nobody serves, no fonts: said in the program's words, exit code 1", StartFailures},
         {"titles: the window's and the boxes' captions in every title property, typed as they are", Titles},
         {"paste: a text from another client lands whole or not at all, the program goes on", Paste},
         {"long entry text: the error box wraps 5,001 characters into lines that fit the screen", LongTextBox},
