@@ -206,7 +206,7 @@ void FltkPlatform::OpenBox(Handle owner, const std::string& text, const std::str
   }
   XFlush(fl_display);
 
-  while (box.shown() && !quitting_) Fl::wait(1e20);
+  RunEventsWhile([&box] { return box.shown() != 0; });
   if (box.shown()) box.hide();
   // A window manager gives the focus back to the window that had it; with
   // none, the backend does.

@@ -14,6 +14,7 @@
 #undef None
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -135,6 +136,12 @@ class FltkPlatform final : public Platform {
   void GuardPastes();
   Atom AtomNamed(const char* name);
   bool HasWindowManager();
+
+  // Handles events, input before due timers, until going() is false or the
+  // program quits (FltkEventLoop.cpp); runs the handlers of the timers that
+  // are due, true when there were some (FltkTimers.cpp).
+  void RunEventsWhile(const std::function<bool()>& going);
+  bool RunDueTimers();
 
   // The forms' events and lookups (FltkForms.cpp).
   void FormResized(FltkForm& form, int width, int height);

@@ -53,6 +53,7 @@ void ShowState();
 void CountZero();
 void Beep();
 void ShowWithoutAWindowManager();
+void CloseBeforeTicks();
 // The program and its display: DisplayCases.cpp.
 void StartFailures();
 void Titles();
