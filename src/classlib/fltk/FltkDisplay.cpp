@@ -1,9 +1,11 @@
 // FltkPlatform: the connection to the X display, opened the first time
-// something needs it, and the failures that end the program before or while
-// it runs (no display, no fonts, the connection lost), each said on standard
-// error in the program's own words with exit code 1, not in FLTK's.
+// something needs it, its visual at any depth, and the failures that end the
+// program before or while it runs (no display, no fonts, the connection
+// lost), each said on standard error in the program's own words with exit
+// code 1, not in FLTK's.
 #include "FltkInternal.h"
 
+#include <X11/Xresource.h>
 #include <fontconfig/fontconfig.h>
 
 #include <cstdarg>
@@ -51,6 +53,24 @@ bool HasFonts() {
   return any;
 }
 
+// A true-colour visual where the screen has one, else the default visual.
+// Without true colour, Xft's text through the X Render extension came out as
+// black bars on a grey face: there Xft is asked (by its own Xft.render
+// resource, set for this display only) to draw with the core protocol, and
+// without antialiasing, which that way of drawing cannot blend (a rule
+// added to the font setup after the system's own, which asks for it).
+void ChooseVisual(Display* display) {
+  if (Fl::visual(FL_RGB) && fl_visual->c_class == TrueColor) return;
+  XGetDefault(display, "Xft", "render");  // makes Xlib read the display's resources first
+  XrmDatabase resources = XrmGetDatabase(display);
+  XrmPutStringResource(&resources, "Xft.render", "false");
+  XrmSetDatabase(display, resources);
+  static const char kNoAntialiasing[] =
+      "<fontconfig><match target=\"font\"><edit name=\"antialias\" mode=\"assign\">"
+      "<bool>false</bool></edit></match></fontconfig>";
+  FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kNoAntialiasing), FcFalse);
+}
+
 }  // namespace
 
 void FltkPlatform::Open() {
@@ -73,7 +93,7 @@ void FltkPlatform::Open() {
   if (!HasFonts())
     Fail("no fonts found: fontconfig lists none; install a font package (for example fonts-dejavu-core) "
          "or check the fontconfig setup (FONTCONFIG_FILE)");
-  Fl::visual(FL_RGB);
+  ChooseVisual(display);
   GuardPastes();
   open_ = true;
 }

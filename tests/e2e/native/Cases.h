@@ -56,6 +56,7 @@ void ShowWithoutAWindowManager();
 void CloseBeforeTicks();
 // The program and its display: DisplayCases.cpp.
 void StartFailures();
+void AnyDepth();
 void Titles();
 // Pastes from other X clients: PasteCases.cpp.
 void Paste();

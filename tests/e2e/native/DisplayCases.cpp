@@ -1,6 +1,6 @@
 // The end-to-end cases of the program and its display: what it says when it
-// cannot start, and the titles in every property that window managers and
-// tools read.
+// cannot start, its texts at every depth, and the titles in every property
+// that window managers and tools read.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -134,6 +134,64 @@ void StartFailures() {
       CHECK(!Has(r.err, fltk), what + ": standard error holds FLTK's " + Show(fltk));
   }
   std::remove(conf.c_str());
+}
+
+// At the display's depth, whatever it is: the window on a true-colour visual
+// where the screen has one and on the default visual where not, and its
+// texts readable: the buttons' captions, an entry's text, the error box.
+void AnyDepth() {
+  Desktop& d = *g_d;
+  Display* dpy = d.dpy();
+  const int depth = DefaultDepth(dpy, DefaultScreen(dpy));
+  const std::string what = "at " + std::to_string(depth) + " bits";
+  d.MoveMouse(kAwayX, kAwayY);
+  Program p(d, g_program);
+  // A true-colour visual worth the name: 15 bits or more.
+  XVisualInfo wanted = {};
+  wanted.screen = DefaultScreen(dpy);
+  wanted.c_class = TrueColor;
+  int n = 0;
+  bool hasTrueColour = false;
+  if (XVisualInfo* found = XGetVisualInfo(dpy, VisualScreenMask | VisualClassMask, &wanted, &n)) {
+    for (int i = 0; i < n; ++i) hasTrueColour = hasTrueColour || found[i].depth >= 15;
+    XFree(found);
+  }
+  XWindowAttributes a;
+  XGetWindowAttributes(dpy, p.main(), &a);
+  if (hasTrueColour)
+    CHECK(a.visual->c_class == TrueColor && a.depth >= 15, what + ": the window is on a true-colour visual of " +
+                                                              Show(a.depth) + " bits (class " + Show(a.visual->c_class) + ")");
+  else
+    CHECK(a.visual == DefaultVisual(dpy, DefaultScreen(dpy)),
+          what + ": with no true-colour visual of 15 bits or more, the window is on the default one");
+
+  Fill(d, p, kEdit1, "12345");
+  d.Key("Tab");  // so that no caret shows in it
+  d.MoveMouse(kAwayX, kAwayY);
+  Pause(300);
+  const Picture shot = Screenshot(d, "depth-" + std::to_string(depth));
+  const Rect client = d.ClientRect(p.main());
+  const std::string start = ReadText(shot.Crop(Inset(ControlRect(client, kButton1), 3)), 11, "depth-Button1");
+  CHECK(start.find("Пуск") != std::string::npos, what + ": Button1 reads " + Show(start));
+  const std::string help = ReadText(shot.Crop(Inset(ControlRect(client, kBitBtn1), 3)), 11, "depth-BitBtn1");
+  // Its capital letter drawn without antialiasing reads to OCR as a small one at 8 bits.
+  CHECK(Normalized(help).find(Normalized("омощь")) != std::string::npos, what + ": BitBtn1 reads " + Show(help));
+  const std::string entry = ReadText(shot.Crop(Inset(ControlRect(client, kEdit1), 2)), 7, "depth-Edit1");
+  CHECK_EQ(Normalized(entry), std::string("12345"), what + ": Edit1 reads " + Show(entry));
+
+  PressStart(d, p, "q7", "0", "0");  // letters that OCR does not take for Cyrillic ones
+  d.MoveMouse(kAwayX, kAwayY);
+  const Window box = p.WaitForBox("Velmora 1.0", 3000);
+  if (!CHECK(box != 0, what + ": the error box opens")) return;
+  Pause(300);
+  Screenshot(d, "depth-" + std::to_string(depth) + "-box");
+  const BoxView v = ReadBox(d, box, "depth-box");
+  std::string read;
+  for (const std::string& l : v.lines) read += l + " ";
+  CHECK_EQ(Normalized(read), Normalized("'q7' is not a valid integer value."), what + ": the error box reads " + Show(read));
+  CHECK(v.buttons == std::vector<std::string>{"OK"}, what + ": the box's buttons read " + Joined(v.buttons));
+  CHECK(v.red > 150, what + ": the box shows a red stop sign (" + Show(v.red) + " red pixels)");
+  CloseBox(d, p, box);
 }
 
 void Titles() {
