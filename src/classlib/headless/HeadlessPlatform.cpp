@@ -142,7 +142,7 @@ void HeadlessPlatform::PressKey(Key key, char character) {
 void HeadlessPlatform::ClickNotice(Handle window) {
   if (window == 0 || window > windows_.size()) return;  // not a window of ours
   const Window& w = windows_[window - 1];
-  if (!w.alive || w.isForm || w.kind == ControlKind::Edit) return;
+  if (!w.alive || !w.listener) return;
   Listener* listener = w.listener;
   Dispatch([listener] { listener->Clicked(); });
 }
@@ -303,9 +303,10 @@ Rgb HeadlessPlatform::ColorValue(const ColorDesc& color) {
   return color.isSystem ? SystemColorValue(color.system) : color.rgb;
 }
 
-void HeadlessPlatform::Click(Handle button) {
-  Window& w = Get(button);
-  if (!w.visible || !w.enabled || !Get(w.parent).enabled) return;
+void HeadlessPlatform::Click(Handle control) {
+  Window& w = Get(control);
+  if (w.isForm) throw std::logic_error("headless: a press needs a control");
+  if (!Get(w.parent).enabled) return;  // the box open over the form takes the press
   Listener* listener = w.listener;
   Dispatch([listener] { listener->Clicked(); });
 }

@@ -68,7 +68,11 @@ class HeadlessPlatform : public PlatformBase {
   enum class Key { Enter, Space, Character };
 
   // What the user and the system do
-  void Click(Handle button);  // ignored, as on screen, when hidden or disabled
+  // A press of a control as the system delivers it (a posted click among
+  // them): it reaches the control's listener also when the control is hidden
+  // or disabled, which the library must ignore; only a disabled form (a box
+  // open over it) takes none.
+  void Click(Handle control);
   void TypeText(Handle edit, const std::string& text);
   void Close(Handle form);
   // Another program takes the activation away, and the user comes back.
@@ -78,7 +82,8 @@ class HeadlessPlatform : public PlatformBase {
   // end, a button that shows and is enabled is pressed by Enter or Space.
   void PressKey(Key key, char character = 0);
   // A notice that a window was clicked, as another program could send it:
-  // it counts only for a control of ours.
+  // it reaches the listener of any window of ours (the form and entries
+  // too), and nothing else.
   void ClickNotice(Handle window);
   void Repaint(Handle form);  // the system repaints the whole client area
   void Advance(std::uint64_t milliseconds);  // runs every timer tick due meanwhile
