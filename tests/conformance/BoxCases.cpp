@@ -37,7 +37,8 @@ TEST_F(BoxCase, ABoxKeepsTheFormWaitingAndGivesTheFocusBack) {
     EXPECT_TRUE(D().WaitFor(
         [&] { return P().ActiveForm() == form->Handle() && P().GetFocus() == form->Edit2->Handle(); },
         kWaitMs))
-        << "the form is active again with the entry focused";
+        << "the form is active again with the entry focused (active " << P().ActiveForm() << ", focus "
+        << P().GetFocus() << ", form " << form->Handle() << ", entry " << form->Edit2->Handle() << ")";
     ClickOn(form->Button1);
     EXPECT_TRUE(D().WaitFor([&] { return form->clicks1 == 1; }, kWaitMs)) << "it takes presses again";
   }
@@ -58,7 +59,9 @@ TEST_F(BoxCase, ADisabledFormIsNeverActivated) {
   EXPECT_NE(P().ActiveForm(), form) << "activated when the library asked";
   EXPECT_EQ(probe.activations, 0);
 
+  // Enabled again, it is activated the next time the user comes back to it.
   P().SetEnabled(form, true);
+  D().SwitchAway();
   D().SwitchBack(form);
   EXPECT_TRUE(D().WaitFor([&] { return P().ActiveForm() == form; }, kWaitMs)) << "enabled, it is";
   EXPECT_GE(probe.activations, 1);

@@ -2,6 +2,8 @@
 // run inside an event.
 #include "Fixture.h"
 
+#include <string>
+
 namespace conformance {
 
 namespace {
@@ -52,8 +54,10 @@ void ConformanceTest::TearDown() {
 }
 
 ui::Handle ConformanceTest::ShowBareForm(const ui::Rect& bounds, ui::Rgb color, Probe& probe) {
+  // A caption of its own, by which a driver may find its window on the screen.
+  static int made = 0;
   ui::FormDesc desc;
-  desc.caption = "Conformance";
+  desc.caption = "Conformance " + std::to_string(++made);
   desc.bounds = bounds;
   desc.color = {.rgb = color};
   desc.font = {"Sans", -11, ui::Charset::Default, {.rgb = 0}};
