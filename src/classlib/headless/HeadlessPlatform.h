@@ -1,11 +1,11 @@
 // HeadlessPlatform: the platform in memory, for tests on any machine.
 // Implements: windows and controls with their state, a pixel buffer per form,
 // timers on a virtual clock that the test advances, message boxes and sounds
-// recorded with their arguments, clocks the test sets, and activation, focus
-// and keys as a desktop handles them. It models the system's frame (a 4-pixel
-// border and a 19-pixel caption), so a form's client area is smaller than its
-// outer size, empty when minimized, and the work area when maximized; a new
-// size repaints the whole client area. A handle it does not know raises
+// recorded with their arguments, clocks and the screen's density that the test
+// sets, and activation, focus and keys as a desktop handles them. It models
+// the system's frame (a 4-pixel border and a 19-pixel caption), so a form's
+// client area is smaller than its outer size, empty when minimized, and the
+// work area when maximized; a new size repaints the whole client area. A handle it does not know raises
 // std::logic_error.
 #pragma once
 
@@ -88,6 +88,7 @@ class HeadlessPlatform : public Platform {
   void SetMillisecondsSinceBoot(std::uint32_t value) { tickCount_ = value; }
   void SetTimerLimit(int count) { timerLimit_ = count; }
   void SetLaunchShowState(ShowState state) { launch_ = state; }
+  void SetPixelsPerInch(int value) { pixelsPerInch_ = value; }  // 96 until set
   void FailFormCreation(bool fail) { failForms_ = fail; }  // as when the system has no window left
   void SetThemeColor(SystemColor color, Rgb value) { theme_[color] = value; }
 
@@ -117,6 +118,7 @@ class HeadlessPlatform : public Platform {
   void RunEventLoop() override {}
   void Quit() override { quit_ = true; }
   ShowState LaunchShowState() override { return launch_; }
+  int PixelsPerInch() override { return pixelsPerInch_; }
   Handle CreateForm(const FormDesc& desc, Listener* listener) override;
   Handle CreateControl(Handle form, const ControlDesc& desc, Listener* listener) override;
   void Destroy(Handle window) override;
@@ -173,6 +175,7 @@ class HeadlessPlatform : public Platform {
   int timerLimit_ = -1;
   Handle focus_ = 0, active_ = 0;
   ShowState launch_ = ShowState::Normal;
+  int pixelsPerInch_ = 96;
   bool failForms_ = false;
   std::map<SystemColor, Rgb> theme_;
   bool quit_ = false;

@@ -112,6 +112,9 @@ class Platform {
   virtual void Quit() = 0;
   // How the program was asked to show its first window.
   virtual ShowState LaunchShowState() = 0;
+  // The screen's density in pixels per inch, as the system reports it to the
+  // program; 96 where the system says nothing.
+  virtual int PixelsPerInch() = 0;
 
   // Forms and controls
   virtual Handle CreateForm(const FormDesc& desc, Listener* listener) = 0;
