@@ -74,6 +74,7 @@ class FltkPlatform final : public Platform {
   void RunEventLoop() override;
   void Quit() override;
   ShowState LaunchShowState() override { return ShowState::Normal; }  // X has no launch request
+  int PixelsPerInch() override;  // Xft.dpi (FltkDensity.cpp)
 
   Handle CreateForm(const FormDesc& desc, Listener* listener) override;
   Handle CreateControl(Handle form, const ControlDesc& desc, Listener* listener) override;
