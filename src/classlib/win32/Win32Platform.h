@@ -22,6 +22,7 @@ class Win32Platform final : public Platform {
   void RunEventLoop() override;
   void Quit() override;
   ShowState LaunchShowState() override;
+  int PixelsPerInch() override;
   Handle CreateForm(const FormDesc& desc, Listener* listener) override;
   Handle CreateControl(Handle form, const ControlDesc& desc, Listener* listener) override;
   void Destroy(Handle window) override;
