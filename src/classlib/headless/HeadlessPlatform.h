@@ -5,8 +5,8 @@
 // sets, and activation, focus and keys as a desktop handles them. It models
 // the system's frame (a 4-pixel border and a 19-pixel caption), so a form's
 // client area is smaller than its outer size, empty when minimized, and the
-// work area when maximized; a new size repaints the whole client area. A handle it does not know raises
-// std::logic_error.
+// work area when maximized; a new size repaints the whole client area. A
+// handle it does not know raises std::logic_error.
 #pragma once
 
 #include <cstdint>
