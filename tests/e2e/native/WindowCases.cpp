@@ -238,32 +238,39 @@ void Hints() {
 // A desktop at a larger text scale says so in Xft.dpi (192 at 200 %): the
 // window opens at its place, with its client area, controls and font scaled
 // from the 96 pixels per inch they are stored at, and its texts read as at
-// 96. Nothing set is 96.
+// 96. Nothing set is 96, and so is a value no screen has: any client may
+// write the resource.
 void HighDensity() {
   Desktop& d = *g_d;
   const struct {
-    int perInch;
+    const char* name;
+    int perInch;           // what the window must be scaled to
     const char* resource;  // null: the database holds nothing
-  } kScreens[] = {{96, nullptr}, {144, "Xft.dpi: 144"}, {192, "Xft.dpi: 192"}};
+  } kScreens[] = {{"96dpi", 96, nullptr},
+                  {"144dpi", 144, "Xft.dpi: 144"},
+                  {"192dpi", 192, "Xft.dpi: 192"},
+                  {"unreadable-dpi", 96, "Xft.dpi: lots"},
+                  {"huge-dpi", 96, "Xft.dpi: 1e9"}};
   int inkAt96 = 0;
   for (const auto& s : kScreens) {
-    const std::string at = "at " + std::to_string(s.perInch) + " pixels per inch";
+    const std::string at = std::string(s.resource ? s.resource : "no Xft.dpi") + ", at " +
+                           std::to_string(s.perInch) + " pixels per inch";
     XResources resources(s.resource);
     const std::string query = XResources::Query();
     CHECK_EQ(query.find("Xft.dpi") != std::string::npos, s.resource != nullptr, at + ": Xft.dpi is in the database " + Show(query));
     d.MoveMouse(kAwayX, kAwayY);
     Program p(d, g_program);
     Pause(300);
-    const Picture shot = Screenshot(d, "setup-" + std::to_string(s.perInch) + "dpi");
+    const Picture shot = Screenshot(d, std::string("setup-") + s.name);
     ExpectSetupPicture(d, p, shot, {}, at, s.perInch);
     const Rect client = d.ClientRect(p.main());
 
     // The captions, read from the buttons' faces.
     const std::string start = ReadText(shot.Crop(Inset(ControlRect(client, kButton1, s.perInch), 3)), 11,
-                                       "Button1-" + std::to_string(s.perInch));
+                                       std::string("Button1-") + s.name);
     CHECK(start.find("Пуск") != std::string::npos, at + ": Button1 reads " + Show(start));
     const std::string help = ReadText(shot.Crop(Inset(ControlRect(client, kBitBtn1, s.perInch), 3)), 11,
-                                      "BitBtn1-" + std::to_string(s.perInch));
+                                      std::string("BitBtn1-") + s.name);
     CHECK(Normalized(help).find(Normalized("Помощь")) != std::string::npos, at + ": BitBtn1 reads " + Show(help));
 
     // Digits typed into Edit1 read back, in a font scaled as the window is.
@@ -273,13 +280,13 @@ void HighDensity() {
     d.Key("Tab");  // the cursor goes with the focus, leaving the digits alone
     Pause(200);
     const Picture typed = Capture(d, Inset(edit1, 3));
-    const std::string digits = ReadText(typed, 7, "Edit1-" + std::to_string(s.perInch));
+    const std::string digits = ReadText(typed, 7, std::string("Edit1-") + s.name);
     CHECK_EQ(Normalized(digits), std::string("12345"), at + ": the digits typed into Edit1");
     const int ink = InkHeight(typed, typed.where);
-    if (s.perInch == 96) {
+    if (!s.resource) {
       inkAt96 = ink;
       CHECK(ink >= 6, at + ": the digits are " + Show(ink) + " pixels high");
-    } else if (inkAt96 > 0) {
+    } else if (CHECK(inkAt96 > 0, at + ": the digits at 96 pixels per inch were measured")) {
       const double ratio = static_cast<double>(ink) / inkAt96, meant = s.perInch / 96.0;
       CHECK(std::abs(ratio - meant) <= 0.25, at + ": the digits are " + Show(ink) + " pixels high, " +
                                                  Show(inkAt96) + " at 96 pixels per inch");

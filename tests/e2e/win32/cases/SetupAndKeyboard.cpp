@@ -166,7 +166,7 @@ void ScreenDensity() {
     if (s.perInch == 96) {
       inkAt96 = ink;
       CHECK(ink >= 6, at + "the digits are " + Show(ink) + " pixels high");
-    } else if (inkAt96 > 0) {
+    } else if (CHECK(inkAt96 > 0, at + "the digits at 96 pixels per inch were measured")) {
       const double ratio = static_cast<double>(ink) / inkAt96, meant = s.perInch / 96.0;
       CHECK(ratio >= meant - 0.25 && ratio <= meant + 0.25,
             at + "the digits are " + Show(ink) + " pixels high, " + Show(inkAt96) + " at 96 pixels per inch");
