@@ -1,8 +1,8 @@
 // TForm: a top-level window built from its stored layout, scaled to the
-// screen's density, with a canvas for drawing straight on its client area. The form decides where the keyboard
-// focus goes: to the first control in tab order when it is first activated,
-// back to the control that had it when it is activated again, and never to a
-// control that is hidden or disabled.
+// screen's density, with a canvas for drawing straight on its client area.
+// The form decides where the keyboard focus goes: to the first control in tab
+// order when it is first activated, back to the control that had it when it
+// is activated again, and never to a control that is hidden or disabled.
 #pragma once
 
 #include <functional>
