@@ -125,18 +125,18 @@ int InkHeight(const Capture& c) {
 // Wine reports LogPixels to every program, aware of the density or not
 // (velmora.exe's manifest declares nothing), and draws the frame and caption
 // at that density too: a 5-pixel border and a 28-pixel caption at 144, 37 at
-// 192. The form asks for its place and client area scaled and for the frame
-// it was stored with, so its client area comes out what this Wine's larger
-// frame leaves of it; the controls and the font scale exactly.
+// 192, against 4 and 19 at 96. The window is at its place scaled, its client
+// area, controls and font are the stored ones scaled, and the frame is
+// Wine's own round it.
 void ScreenDensity() {
   const struct {
     int perInch;
     RECT outer;  // left, top, right, bottom
     SIZE client;
   } kScreens[] = {
-      {96, {192, 114, 192 + 169, 114 + 143}, {161, 116}},
-      {144, {288, 171, 288 + 250, 171 + 201}, {250 - 2 * 5, 201 - 2 * 5 - 28}},
-      {192, {384, 228, 384 + 330, 228 + 259}, {330 - 2 * 5, 259 - 2 * 5 - 37}},
+      {96, {192, 114, 192 + 161 + 2 * 4, 114 + 116 + 2 * 4 + 19}, {161, 116}},
+      {144, {288, 171, 288 + 242 + 2 * 5, 171 + 174 + 2 * 5 + 28}, {242, 174}},
+      {192, {384, 228, 384 + 322 + 2 * 5, 228 + 232 + 2 * 5 + 37}, {322, 232}},
   };
   int inkAt96 = 0;
   for (const auto& s : kScreens) {
@@ -262,7 +262,7 @@ void LaunchRequestIsHonoured() {
 std::vector<Case> SetupAndKeyboardCases() {
   return {
       {"setup state: window, controls, black client area, first focus", SetupState},
-      {"screen density: LogPixels 144 and 192 scale the place, client area, controls and font", ScreenDensity},
+      {"screen density: LogPixels 144 and 192 scale the place, client area, controls and font; the frame is Wine's", ScreenDensity},
       {"keyboard: Tab, Shift+Tab and Enter on the start button", TabOrderAndEnter},
       {"launch request: started maximized or minimized as asked", LaunchRequestIsHonoured},
       {"hint: shown after 500 ms on an entry, hidden after 2500 ms", HintOnAnEntry},
