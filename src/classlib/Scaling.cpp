@@ -6,13 +6,7 @@
 #include <climits>
 #include <cstdint>
 
-namespace {
-
-// The frame the stored outer sizes include: a sizeable border and a caption.
-constexpr int kStoredBorder = 4;
-constexpr int kStoredCaption = 19;
-
-}  // namespace
+#include "platform/Frame.h"
 
 int ScaleToScreen(int value, int pixelsPerInch) {
   if (pixelsPerInch < 1 || pixelsPerInch == kStoredPixelsPerInch) return value;
@@ -29,8 +23,9 @@ ui::Rect ScaleToScreen(const ui::Rect& stored, int pixelsPerInch) {
 }
 
 ui::Rect ScaleFormToScreen(const ui::Rect& storedOuter, int pixelsPerInch) {
-  constexpr int kFrameWidth = 2 * kStoredBorder;
-  constexpr int kFrameHeight = 2 * kStoredBorder + kStoredCaption;
+  // The frame the stored outer size includes, the one every backend draws.
+  constexpr int kFrameWidth = 2 * ui::kFrameBorder;
+  constexpr int kFrameHeight = 2 * ui::kFrameBorder + ui::kFrameCaption;
   if (pixelsPerInch < 1 || pixelsPerInch == kStoredPixelsPerInch) return storedOuter;
   // A stored size smaller than the frame holds no client area to scale.
   auto outer = [pixelsPerInch](int stored, int frame) {

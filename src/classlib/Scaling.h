@@ -20,7 +20,6 @@ int ScaleToScreen(int value, int pixelsPerInch);
 ui::Rect ScaleToScreen(const ui::Rect& stored, int pixelsPerInch);
 
 // A form's outer frame: its place and its client area scale; the frame and
-// caption round the client area are the system's and keep the size the
-// layout was stored with (a 4-pixel border each side and a 19-pixel caption),
-// so that the client area is the stored one scaled.
+// caption round the client area keep their size (platform/Frame.h), so that
+// the client area is the stored one scaled.
 ui::Rect ScaleFormToScreen(const ui::Rect& storedOuter, int pixelsPerInch);

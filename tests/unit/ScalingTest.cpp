@@ -106,7 +106,7 @@ TEST_P(ScaledFormTest, DotsStaySinglePixelsOverTheWholeClientArea) {
   // is one pixel of it.
   EXPECT_EQ(FormInfo().client, (ui::Size{ui::HeadlessPlatform::kWorkArea.width,
                                          ui::HeadlessPlatform::kWorkArea.height -
-                                             ui::HeadlessPlatform::kCaption}));
+                                             ui::kFrameCaption}));
   EXPECT_LE(hp->CountPixels(Form1->Handle(), clWhite), 500u);
   EXPECT_GT(hp->CountPixels(Form1->Handle(), clWhite), 450u);
 }
