@@ -15,7 +15,7 @@ TEST_F(FrameCase, TheClientAreaIsTheOuterBoundsLessTheFrame) {
     ui::Rect bounds;
     ui::Size client;
   } kCases[] = {
-      {"the program's size", {40, 40, 169, 143}, {161, 116}},
+      {"169 by 143", {40, 40, 169, 143}, {161, 116}},
       {"wider than high", {60, 50, 300, 120}, {292, 93}},
       {"higher than wide", {80, 60, 130, 260}, {122, 233}},
   };
