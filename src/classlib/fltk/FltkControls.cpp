@@ -108,8 +108,8 @@ const Fl_RGB_Image& HelpGlyph() {
 
 }  // namespace
 
-Handle FltkPlatform::CreateControl(Handle formHandle, const ControlDesc& desc,
-                                   Listener* listener) {
+Handle FltkPlatform::DoCreateControl(Handle formHandle, const ControlDesc& desc,
+                                     Listener* listener) {
   FltkForm* form = FormOf(formHandle);
   if (!form || !form->widget) throw std::logic_error("a control needs a form");
   auto node = std::make_unique<FltkNode>();

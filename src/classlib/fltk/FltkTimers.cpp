@@ -1,9 +1,11 @@
 // FltkPlatform: timers and clocks. A timer is an FLTK timeout that arms its
-// next tick and marks the timer due; the event loop runs a due timer's
-// handler once every event that waits has been handled (FltkEventLoop.cpp),
-// so that input goes before ticks, ticks keep their pace, a timer due twice
-// ticks once, and ticks go on while a box is open. Periods below 10 ms run
-// at 10 ms, the shortest a Windows timer takes.
+// next tick before it runs its handler, so that ticks keep their pace and go
+// on while the handler waits in a box. Input goes before ticks, as on
+// Windows, where a tick arrives only when no other input waits: FLTK runs
+// the timeouts that are due before it reads the events that wait, so a tick
+// that finds an event waiting only marks its timer due, and the timer ticks
+// once FLTK has handled the events, however often it came due meanwhile.
+// PlatformBase keeps the shortest period and the replacement of a timer.
 #include "FltkInternal.h"
 
 #include <time.h>
@@ -15,40 +17,56 @@ namespace ui {
 
 namespace {
 
-constexpr std::uint32_t kShortestMs = 10;
-
 struct Timer {
+  FltkPlatform* platform;
   Listener* listener;
   double seconds;
   bool due = false;
 };
 
-// Registered while a timer is due, so that FLTK's wait returns as soon as it
-// has handled the events that wait instead of sleeping until the next timeout.
-void StayAwake(void*) {}
+// Events that the X server has sent and FLTK has not handled yet.
+bool InputWaits() { return XEventsQueued(fl_display, QueuedAfterReading) > 0; }
+
+// Runs while a timer is due: FLTK calls it on every wait before it handles
+// the events (and, while it is there, does not sleep), so it ticks only once
+// no event waits.
+void TickWhenNoInput(void* data) {
+  if (InputWaits()) return;
+  static_cast<FltkPlatform*>(data)->RunDueTimers();
+}
 
 void Tick(void* data) {
   auto* timer = static_cast<Timer*>(data);
   Fl::repeat_timeout(timer->seconds, Tick, data);
-  timer->due = true;
-  if (!Fl::has_idle(StayAwake)) Fl::add_idle(StayAwake);
+  FltkPlatform* platform = timer->platform;
+  if (InputWaits()) {
+    timer->due = true;
+    if (!Fl::has_idle(TickWhenNoInput, platform)) Fl::add_idle(TickWhenNoInput, platform);
+    return;
+  }
+  // The handler may stop or restart this timer, which deletes it: nothing
+  // of it is read after.
+  timer->due = false;
+  Listener* listener = timer->listener;
+  platform->Dispatch([listener] { listener->TimerFired(); });
 }
 
 }  // namespace
 
 struct FltkPlatform::Timers {
   std::map<Listener*, std::unique_ptr<Timer>> byListener;
+  FltkPlatform* platform = nullptr;
   ~Timers() {
     for (auto& [listener, timer] : byListener) Fl::remove_timeout(Tick, timer.get());
-    Fl::remove_idle(StayAwake);
+    Fl::remove_idle(TickWhenNoInput, platform);
   }
 };
 
 void FltkPlatform::TimersDeleter::operator()(Timers* timers) const { delete timers; }
 
-bool FltkPlatform::RunDueTimers() {
-  Fl::remove_idle(StayAwake);
-  if (!timers_) return false;
+void FltkPlatform::RunDueTimers() {
+  Fl::remove_idle(TickWhenNoInput, this);
+  if (!timers_) return;
   std::vector<Listener*> due;
   for (auto& [listener, timer] : timers_->byListener)
     if (timer->due) due.push_back(listener);
@@ -59,14 +77,15 @@ bool FltkPlatform::RunDueTimers() {
     it->second->due = false;
     Dispatch([listener] { listener->TimerFired(); });
   }
-  return !due.empty();
 }
 
-bool FltkPlatform::StartTimer(Listener* listener, std::uint32_t milliseconds) {
-  if (!timers_) timers_.reset(new Timers);
-  StopTimer(listener);
-  const double seconds = std::max(milliseconds, kShortestMs) / 1000.0;
-  auto timer = std::make_unique<Timer>(Timer{listener, seconds});
+bool FltkPlatform::ArmTimer(Listener* listener, std::uint32_t milliseconds) {
+  if (!timers_) {
+    timers_.reset(new Timers);
+    timers_->platform = this;
+  }
+  const double seconds = milliseconds / 1000.0;
+  auto timer = std::make_unique<Timer>(Timer{this, listener, seconds});
   Fl::add_timeout(seconds, Tick, timer.get());
   timers_->byListener[listener] = std::move(timer);
   return true;

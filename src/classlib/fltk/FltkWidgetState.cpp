@@ -42,8 +42,7 @@ std::string FltkPlatform::GetText(Handle handle) {
   return {};
 }
 
-void FltkPlatform::SetText(Handle handle, const std::string& text) {
-  FlushPixels();  // what was drawn shows before this changes the screen
+void FltkPlatform::DoSetText(Handle handle, const std::string& text) {
   FltkNode* node = Node(handle);
   if (!node || !node->widget) return;
   switch (node->kind) {
@@ -61,8 +60,7 @@ void FltkPlatform::SetText(Handle handle, const std::string& text) {
   }
 }
 
-void FltkPlatform::SetVisible(Handle handle, bool visible) {
-  FlushPixels();  // what was drawn shows before this changes the screen
+void FltkPlatform::DoSetVisible(Handle handle, bool visible) {
   FltkNode* node = Node(handle);
   if (!node || !node->widget) return;
   if (!visible) HideHint();
@@ -73,8 +71,7 @@ void FltkPlatform::SetVisible(Handle handle, bool visible) {
   if (FltkForm* form = FormOf(handle); form && visible) DescribeWindow(*form->window());
 }
 
-void FltkPlatform::SetEnabled(Handle handle, bool enabled) {
-  FlushPixels();
+void FltkPlatform::DoSetEnabled(Handle handle, bool enabled) {
   FltkNode* node = Node(handle);
   if (!node || !node->widget) return;
   if (FltkForm* form = FormOf(handle)) {
@@ -94,7 +91,7 @@ Handle FltkPlatform::GetFocus() {
   return node ? reinterpret_cast<Handle>(node) : 0;
 }
 
-void FltkPlatform::SetFocus(Handle handle) {
+void FltkPlatform::DoSetFocus(Handle handle) {
   FltkNode* node = Node(handle);
   if (!node || !node->widget) return;
   if (node->kind == FltkNode::Kind::Form) {
