@@ -38,9 +38,9 @@ std::size_t CharLength(const std::string& text, std::size_t i) {
   return n > 0 && i + static_cast<std::size_t>(n) <= text.size() ? static_cast<std::size_t>(n) : 1;
 }
 
-// Wraps one paragraph (no line break in it) into lines. A space where a
-// line breaks goes; every other space stays.
-void WrapParagraph(const std::string& text, double width, std::vector<std::string>& lines) {
+// Wraps one paragraph (no line break in it) into lines, up to most lines in
+// all. A space where a line breaks goes; every other space stays.
+void WrapParagraph(const std::string& text, double width, std::size_t most, std::vector<std::string>& lines) {
   const double space = fl_width(" ", 1);
   auto widthOf = [&](std::size_t k, std::size_t n) { return fl_width(text.data() + k, static_cast<int>(n)); };
   std::string line;
@@ -50,7 +50,8 @@ void WrapParagraph(const std::string& text, double width, std::vector<std::strin
     std::size_t end = text.find(' ', i);
     if (end == std::string::npos) end = text.size();
     double wordW = 0;
-    for (std::size_t k = i; k < end; k += CharLength(text, k)) wordW += widthOf(k, CharLength(text, k));
+    // Measured only as far as a line goes: a longer word is broken anyway.
+    for (std::size_t k = i; k < end && wordW <= width; k += CharLength(text, k)) wordW += widthOf(k, CharLength(text, k));
     const double need = started ? lineW + space + wordW : wordW;
     if (need <= width) {
       if (started) line += ' ';
@@ -58,6 +59,7 @@ void WrapParagraph(const std::string& text, double width, std::vector<std::strin
       lineW = need;
     } else {
       if (started) lines.push_back(line);
+      if (lines.size() >= most) return;
       line.clear();
       lineW = 0;
       // A word wider than a line: as many characters a line as fit.
@@ -66,6 +68,7 @@ void WrapParagraph(const std::string& text, double width, std::vector<std::strin
         const double charW = widthOf(k, n);
         if (!line.empty() && lineW + charW > width) {
           lines.push_back(line);
+          if (lines.size() >= most) return;
           line.clear();
           lineW = 0;
         }
@@ -83,13 +86,13 @@ void WrapParagraph(const std::string& text, double width, std::vector<std::strin
 
 }  // namespace
 
-std::vector<std::string> BoxLines(const std::string& text, int width) {
+std::vector<std::string> BoxLines(const std::string& text, int width, std::size_t most) {
   std::vector<std::string> lines;
   const std::string broken = WithLineBreaks(text);
   for (std::size_t start = 0;;) {
     const std::size_t end = std::min(broken.find('\n', start), broken.size());
-    WrapParagraph(broken.substr(start, end - start), std::max(1, width), lines);
-    if (end >= broken.size()) break;
+    WrapParagraph(broken.substr(start, end - start), std::max(1, width), most, lines);
+    if (end >= broken.size() || lines.size() >= most) break;
     start = end + 1;
   }
   return lines;

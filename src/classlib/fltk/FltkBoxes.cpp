@@ -140,11 +140,13 @@ void FltkPlatform::DoOpenBox(Handle owner, const std::string& text, const std::s
   Fl::screen_work_area(sx, sy, sw, sh);
   const int iconW = hasIcon ? kIconSize + kPad : 0;
   fl_font(FL_HELVETICA, kTextSize);
-  std::vector<std::string> lines = BoxLines(text, sw - kFrameRoom - 2 * kPad - iconW);
+  // The lines that fit, not more: a text of megabytes wraps no further.
+  const int roomH = std::max(fl_height(), sh - kFrameRoom - 3 * kPad - kButtonHeight);
+  const std::size_t most = static_cast<std::size_t>(roomH / fl_height());
+  std::vector<std::string> lines = BoxLines(text, sw - kFrameRoom - 2 * kPad - iconW, std::max<std::size_t>(1, most));
   int textW = 0;
   for (const std::string& line : lines) textW = std::max(textW, static_cast<int>(fl_width(line.c_str())));
-  const int roomH = std::max(fl_height(), sh - kFrameRoom - 3 * kPad - kButtonHeight);
-  const int textH = std::min(static_cast<int>(lines.size()) * fl_height(), roomH);
+  const int textH = static_cast<int>(lines.size()) * fl_height();
   const int titleW = static_cast<int>(fl_width(caption.c_str())) + kTitleRoom;
   const int contentH = std::max(hasIcon ? kIconSize : 0, textH);
   const int buttonsW = static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;

@@ -196,10 +196,10 @@ int ToFlFontSize(int height);  // from a font height as the layout stores it
 // A text as a label shows it as it is.
 std::string EscapeSymbols(const std::string& text);
 
-// A box's text (FltkBoxText.cpp): its lines, every line break as one and
-// wrapped at spaces to at most width pixels in the current font; and a
-// widget that draws them as they are, from its top, as many as it holds.
-std::vector<std::string> BoxLines(const std::string& text, int width);
+// A box's text (FltkBoxText.cpp): its first lines, up to most, every line
+// break as one and wrapped at spaces to at most width pixels in the current
+// font; and a widget that draws them as they are, from its top.
+std::vector<std::string> BoxLines(const std::string& text, int width, std::size_t most);
 class BoxTextWidget : public Fl_Widget {
  public:
   BoxTextWidget(int x, int y, int w, int h, std::vector<std::string> lines, int size);

@@ -242,12 +242,13 @@ std::vector<Rect> InkBands(const Picture& p) {
 
 // An entry of 5,001 characters gives an error box that shows all of them:
 // wrapped at spaces into lines that fit the screen, a word longer than a line
-// broken, the box on the screen.
+// broken, the box on the screen; one of 2 MB a box cut at the screen's bottom.
 void LongTextBox() {
   Desktop& d = *g_d;
   struct LongCase {
     const char* name;
     std::string text;
+    bool whole;  // all of it fits on the screen; else the box is cut at the screen's bottom
   };
   std::string words, digits;
   // Numbers read more surely than words by OCR in two alphabets.
@@ -256,7 +257,13 @@ void LongTextBox() {
   if (words.back() == ' ') words.back() = 'x';  // the box would show a trailing space as nothing
   while (digits.size() < 5001) digits += "1234567890";
   digits.resize(5001);
-  const LongCase cases[] = {{"5,001 characters in numbers and spaces", words}, {"one word of 5,001 digits", digits}};
+  std::string huge;
+  for (int i = 1000; huge.size() < (2u << 20); ++i) huge += std::to_string(i) + " ";
+  huge.resize(2u << 20);
+  huge.back() = '9';
+  const LongCase cases[] = {{"5,001 characters in numbers and spaces", words, true},
+                            {"one word of 5,001 digits", digits, true},
+                            {"2 MB of numbers and spaces", huge, false}};
   int n = 0;
   for (const LongCase& c : cases) {
     const std::string what = c.name;
@@ -268,7 +275,7 @@ void LongTextBox() {
     {
       SelectionOwner owner("CLIPBOARD", c.text, Hand::Whole);
       d.Key("v", {"Control_L"});
-      CHECK(WaitFor([&] { return owner.Finished(); }, 3000), what + ": the text is pasted into Edit1");
+      CHECK(WaitFor([&] { return owner.Finished(); }, kWait), what + ": the text is pasted into Edit1");
       Pause(200);
     }
     const Rect b1 = ControlRect(d.ClientRect(p.main()), kButton1);
@@ -287,7 +294,11 @@ void LongTextBox() {
     if (!lines.empty()) lines.pop_back();  // the button row
     const std::string message = "'" + c.text + "' is not a valid integer value.";
     // At most about 200 characters fit on a line of the screen's width.
-    CHECK(lines.size() >= message.size() / 200, what + ": the box shows " + Show(lines.size()) + " lines of text");
+    if (c.whole)
+      CHECK(lines.size() >= message.size() / 200, what + ": the box shows " + Show(lines.size()) + " lines of text");
+    else
+      CHECK(lines.size() * 20 >= static_cast<size_t>(screen.h) / 2, what + ": the box shows " + Show(lines.size()) +
+                                                                    " lines of text, down to the screen's bottom");
     if (lines.size() < 2) continue;
     // Its first and last lines read as the message's start and end.
     const std::string first = Normalized(ReadText(shot.Crop(Inset(lines.front(), -3)), 7, "long-first"));
@@ -296,8 +307,9 @@ void LongTextBox() {
     CHECK(first.size() >= 30 && whole.compare(0, 30, first, 0, 30) == 0,
           what + ": the first line reads " + Show(first));
     const std::string end = Normalized("' is not a valid integer value.");
-    CHECK(last.size() >= end.size() && last.compare(last.size() - end.size(), end.size(), end) == 0,
-          what + ": the last line reads " + Show(last));
+    if (c.whole)
+      CHECK(last.size() >= end.size() && last.compare(last.size() - end.size(), end.size(), end) == 0,
+            what + ": the last line reads " + Show(last));
     CHECK(CloseBox(d, p, box), what + ": the box closes");
   }
 }
