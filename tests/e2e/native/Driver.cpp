@@ -5,6 +5,7 @@
 // other than 24 bits, it runs the one case made for that. Usage: velmora_native_e2e PROGRAM SHOTS ICON_GRID [FILTER]
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 #include "Cases.h"
 #include "Harness.h"
@@ -28,7 +29,10 @@ int main(int argc, char** argv) {
     const std::vector<Case> bare = {
         {"show without a window manager: the window fills the screen", ShowWithoutAWindowManager},
     };
-    const Case depth = {"depth: the window's visual, its captions, an entry and the error box read by OCR", AnyDepth};
+    const int bits = DefaultDepth(d.dpy(), DefaultScreen(d.dpy()));
+    static const std::string depthName = "depth of " + std::to_string(bits) +
+                                         " bits: the window's visual, its captions, an entry and the error box read by OCR";
+    const Case depth = {depthName.c_str(), AnyDepth};
     const std::vector<Case> cases = {
         {"setup state: title, client area, controls, black, icon, first focus", SetupState},
         {"keyboard: Tab and Shift+Tab walk the controls, Enter and Space press, Escape stays", Keyboard},
@@ -50,7 +54,7 @@ int main(int argc, char** argv) {
     };
     // The display tells which table runs: most cases need a window manager
     // and the usual depth of 24 bits; at another depth the one case made for it.
-    const bool usualDepth = DefaultDepth(d.dpy(), DefaultScreen(d.dpy())) == 24;
+    const bool usualDepth = bits == 24;
     const std::vector<Case>& table = !usualDepth ? std::vector<Case>{depth} : d.HasWindowManager() ? cases : bare;
     return RunCases(table, filter) ? 1 : 0;
   } catch (const std::exception& e) {
