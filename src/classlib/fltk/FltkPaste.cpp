@@ -119,8 +119,7 @@ bool RunIncr(Window window, Atom property, Value& value) {
   return done;
 }
 
-int SeeSelectionAnswer(void* event, void*) {
-  const auto& e = *static_cast<const XEvent*>(event);
+int SeeSelectionAnswer(const XEvent& e) {
   if (e.type != SelectionNotify || !e.xselection.property) return 0;
   const Window window = e.xselection.requestor;
   const Atom property = e.xselection.property;
@@ -143,8 +142,22 @@ int SeeSelectionAnswer(void* event, void*) {
   return trap.Failed() ? 1 : 0;  // FLTK now reads the whole text as a plain answer
 }
 
+// FLTK's system handler: nothing thrown (a paste too large to hold) leaves it.
+int SeeEvent(void* event, void*) noexcept {
+  const auto& e = *static_cast<const XEvent*>(event);
+  try {
+    return SeeSelectionAnswer(e);
+  } catch (...) {
+    // Only an answer to a paste gets as far as holding anything.
+    if (e.type != SelectionNotify) return 0;
+    XErrorTrap trap;
+    XDeleteProperty(fl_display, e.xselection.requestor, e.xselection.property);
+    return 1;  // refused
+  }
+}
+
 }  // namespace
 
-void FltkPlatform::GuardPastes() { Fl::add_system_handler(SeeSelectionAnswer, nullptr); }
+void FltkPlatform::GuardPastes() { Fl::add_system_handler(SeeEvent, nullptr); }
 
 }  // namespace ui
