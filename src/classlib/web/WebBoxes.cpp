@@ -29,32 +29,39 @@ std::string LineBreaks(const std::string& text) {
 
 }  // namespace
 
-BoxResult WebPlatform::RunModalBox(Handle owner, const std::string& text, const std::string& caption,
-                                   BoxStyle style) {
+void WebPlatform::OpenBox(Handle owner, const std::string& text, const std::string& caption,
+                          BoxStyle style, BoxClosed closed) {
   (void)owner;  // every box is modal to the whole page
-  if (quit_) return BoxResult::Ok;
+  if (quit_) return;
   const int id = nextBox_++;
   if (boxes_.empty() && active_) {
     activeAfterBoxes_ = active_;
     Deactivate();
   }
-  boxes_[id] = OpenBox{style};
+  boxes_[id] = std::move(closed);
   velmora_page_open_box(id, caption.c_str(), LineBreaks(text).c_str(), static_cast<int>(style.icon),
                         static_cast<int>(style.buttons));
-  // The box is still open: the program cannot learn which button closes it.
-  return BoxResult::Ok;
 }
 
 void WebPlatform::PageBoxClosed(int id, int button) {
   auto it = boxes_.find(id);
   if (it == boxes_.end()) return;
-  (void)button;
+  BoxClosed closed = std::move(it->second);
   boxes_.erase(it);
-  Dispatch([this] {
-    if (!boxes_.empty() || !activeAfterBoxes_) return;
-    const Handle form = activeAfterBoxes_;
-    activeAfterBoxes_ = 0;
-    Activate(form);
+  static const BoxResult kResults[] = {BoxResult::Ok, BoxResult::Cancel, BoxResult::Yes,
+                                       BoxResult::No};
+  const BoxResult result =
+      button >= 0 && button < 4 ? kResults[button] : BoxResult::Ok;  // as the page numbers them
+  Dispatch([this, closed = std::move(closed), result] {
+    // The form the box took the activation from gets it back, as a system
+    // gives it back to the window under a box that closes: unless the
+    // program keeps the form disabled until the box has closed.
+    if (boxes_.empty() && activeAfterBoxes_) {
+      const Handle form = activeAfterBoxes_;
+      activeAfterBoxes_ = 0;
+      Activate(form);
+    }
+    if (closed) closed(result);
   });
 }
 

@@ -88,8 +88,8 @@ class WebPlatform final : public Platform {
   bool StartTimer(Listener* listener, std::uint32_t milliseconds) override;
   void StopTimer(Listener* listener) override;
 
-  BoxResult RunModalBox(Handle owner, const std::string& text, const std::string& caption,
-                        BoxStyle style) override;
+  void OpenBox(Handle owner, const std::string& text, const std::string& caption, BoxStyle style,
+               BoxClosed closed) override;
   void PlaySound(Sound sound) override;
 
   bool ReadPreciseCounter(std::uint64_t& value) override;
@@ -125,14 +125,10 @@ class WebPlatform final : public Platform {
   void Deactivate();
   void WindowGone(WebForm& form);
 
-  struct OpenBox {
-    BoxStyle style;
-  };
-
   std::vector<std::unique_ptr<WebNode>> nodes_;  // a handle is its index + 1
   Handle active_ = 0;
   Handle activeAfterBoxes_ = 0;  // the form a box took the activation from
-  std::map<int, OpenBox> boxes_;
+  std::map<int, BoxClosed> boxes_;  // the open boxes, and what runs when each closes
   int nextBox_ = 1;
   std::map<Listener*, int> timerOf_;
   std::map<int, Listener*> timers_;

@@ -274,8 +274,7 @@ var VelmoraPage = (function () {
     if (!w) return;
     if (w.kind === 'form') {
       w.disabled = !enabled;
-      w.element.inert = w.disabled || boxes.length > 0;
-      w.element.classList.toggle('disabled', w.disabled);
+      modality();
     } else {
       w.element.disabled = !enabled;
     }
@@ -434,14 +433,14 @@ var VelmoraPage = (function () {
     if (!boxes.length && mainReturned && mainStatus !== 0) end(mainStatus);
   }
 
-  // While a box is open no window takes input, but its close box.
+  // While a box is open no window takes input, nor does a disabled one; but
+  // a window's close box always works.
   function modality() {
     const modal = boxes.length > 0;
     for (const w of windows.values()) {
       if (w.kind !== 'form') continue;
-      w.clientElement.inert = modal;
+      w.clientElement.inert = modal || !!w.disabled;
       w.element.classList.toggle('inactive', modal);
-      w.element.inert = !!w.disabled;
     }
   }
 
