@@ -1,8 +1,9 @@
 // WebPlatform: a form's client area as one RGBA buffer in the program's
-// memory. A pixel goes into it at once (none where a control shows, as a
-// window clips its children), and what an event changed is put on the page
-// in one piece when the event returns: the page shows every pixel in the
-// order it was set, since it draws nothing in between.
+// memory. The canvas sets a run of one colour in the form's pixel batch; the
+// batch goes into the buffer (none where a control shows, as a window clips
+// its children) before any other change to it, and what an event changed is
+// put on the page in one piece when the event returns: the page shows every
+// pixel in the order it was set, since it draws nothing in between.
 #include <algorithm>
 
 #include "WebPage.h"
@@ -35,33 +36,64 @@ void MarkDirty(WebForm& form, int left, int top, int right, int bottom) {
 
 }  // namespace
 
+// Whether a control that shows covers the pixel: the window draws none there.
+static bool UnderControl(WebPlatform& platform, const WebForm& form, int x, int y) {
+  for (Handle control : form.controls) {
+    const WebNode* node = platform.Node(control);
+    if (node && node->visible && Inside(node->bounds, x, y)) return true;
+  }
+  return false;
+}
+
+PixelBatch* WebPlatform::PixelBatchOf(Handle window) {
+  WebForm* form = Form(window);
+  return form ? &form->batch : nullptr;
+}
+
 void WebPlatform::SetPixel(Handle window, int x, int y, Rgb color) {
   WebForm* form = Form(window);
   if (!form) return;
-  const int width = form->client.width;
-  if (static_cast<unsigned>(x) >= static_cast<unsigned>(width) ||
-      static_cast<unsigned>(y) >= static_cast<unsigned>(form->client.height))
-    return;
-  if (form->controlsShowing > 0) {
-    for (Handle control : form->controls) {
-      const WebNode* node = Node(control);
-      if (node && node->visible && Inside(node->bounds, x, y)) return;
+  if (!form->batch.HasColor(color)) {
+    ApplyBatch(*form);  // the pixels before it, in their colour
+    form->batch.SetColor(color & 0xFFFFFFu);
+  }
+  form->batch.Set(x, y);
+}
+
+void WebPlatform::ApplyBatch(WebForm& form) {
+  PixelBatch& batch = form.batch;
+  if (batch.Empty()) return;
+  const std::uint32_t pixel = PagePixel(batch.Color());
+  const int width = batch.Width();
+  std::uint32_t* pixels = form.pixels.data();
+  const bool clipped = form.controlsShowing > 0;
+  if (batch.Listed()) {
+    for (const PixelBatch::Point* p = batch.ListBegin(); p != batch.ListEnd(); ++p) {
+      if (clipped && UnderControl(*this, form, p->x, p->y)) continue;
+      pixels[static_cast<std::size_t>(p->y) * width + p->x] = pixel;
+      MarkDirty(form, p->x, p->y, p->x + 1, p->y + 1);
     }
+  } else {
+    for (long y = batch.Top(); y < batch.Bottom(); ++y) {
+      const std::uint16_t* words = batch.Row(y);
+      std::uint32_t* row = pixels + static_cast<std::size_t>(y) * width;
+      for (std::size_t i = 0; i < batch.Stride(); ++i) {
+        // Bit b of a word is the pixel (b ^ 7) of its 16 (the order of 1-bit bitmaps).
+        for (unsigned bits = words[i]; bits; bits &= bits - 1) {
+          const int x = static_cast<int>(i * 16 + (static_cast<unsigned>(__builtin_ctz(bits)) ^ 7u));
+          if (clipped && UnderControl(*this, form, x, static_cast<int>(y))) continue;
+          row[x] = pixel;
+        }
+      }
+    }
+    MarkDirty(form, 0, static_cast<int>(batch.Top()), width, static_cast<int>(batch.Bottom()));
   }
-  form->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-               static_cast<std::size_t>(x)] = PagePixel(color);
-  if (form->dirty) {
-    if (x < form->dirtyLeft) form->dirtyLeft = x;
-    if (x >= form->dirtyRight) form->dirtyRight = x + 1;
-    if (y < form->dirtyTop) form->dirtyTop = y;
-    if (y >= form->dirtyBottom) form->dirtyBottom = y + 1;
-    return;
-  }
-  MarkDirty(*form, x, y, x + 1, y + 1);
+  batch.Clear();
 }
 
 Rgb WebPlatform::GetPixel(Handle window, int x, int y) {
   WebForm* form = Form(window);
+  if (form) ApplyBatch(*form);
   if (!form || static_cast<unsigned>(x) >= static_cast<unsigned>(form->client.width) ||
       static_cast<unsigned>(y) >= static_cast<unsigned>(form->client.height))
     return 0;
@@ -75,6 +107,8 @@ void WebPlatform::Repaint(WebForm& form) {
       static_cast<std::size_t>(form.client.width) * static_cast<std::size_t>(form.client.height);
   // A new buffer of the new size, and the old one's memory given back.
   std::vector<std::uint32_t>(count, PagePixel(form.color)).swap(form.pixels);
+  // What the batch held is painted over: it starts again at the new size.
+  form.batch.Resize(form.client.width, form.client.height);
   form.dirty = false;
   MarkDirty(form, 0, 0, form.client.width, form.client.height);
 }
@@ -86,6 +120,7 @@ void WebPlatform::ClearControlArea(WebForm& form, const WebNode& control) {
   const int top = std::clamp(r.top, 0, form.client.height);
   const int bottom = std::clamp(r.top + r.height, 0, form.client.height);
   if (left >= right || top >= bottom) return;
+  ApplyBatch(form);
   for (int y = top; y < bottom; ++y) {
     std::uint32_t* row = form.pixels.data() + static_cast<std::size_t>(y) * form.client.width;
     std::fill(row + left, row + right, PagePixel(form.color));
@@ -94,6 +129,7 @@ void WebPlatform::ClearControlArea(WebForm& form, const WebNode& control) {
 }
 
 void WebPlatform::PutPixels(WebForm& form) {
+  ApplyBatch(form);
   if (!form.dirty) return;
   form.dirty = false;
   if (form.dirtyLeft >= form.dirtyRight || form.dirtyTop >= form.dirtyBottom) return;

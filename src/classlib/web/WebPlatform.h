@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/PixelBatch.h"
 #include "../platform/Platform.h"
 
 namespace ui {
@@ -42,6 +43,9 @@ struct WebForm : WebNode {
   // The client area as the screen shows it, 0xAABBGGRR (bytes R, G, B, A);
   // what an event set since the last put lies in [dirty*).
   std::vector<std::uint32_t> pixels;
+  // The pixels of one colour an event set, straight from the canvas; they
+  // go into the buffer before anything else touches it.
+  PixelBatch batch;
   int dirtyLeft = 0, dirtyTop = 0, dirtyRight = 0, dirtyBottom = 0;
   bool dirty = false;
   int controlsShowing = 0;  // dots are left out where a control shows
@@ -79,9 +83,10 @@ class WebPlatform final : public Platform {
   Handle ActiveForm() override { return active_; }
   void Activate(Handle form) override;
 
+  // A run of one colour reaches the form's batch straight from the canvas;
+  // this is the way of a pixel of another colour.
   void SetPixel(Handle form, int x, int y, Rgb color) override;
-  // The buffer takes every pixel at once: nothing is batched.
-  PixelBatch* PixelBatchOf(Handle) override { return nullptr; }
+  PixelBatch* PixelBatchOf(Handle form) override;
   Rgb GetPixel(Handle form, int x, int y) override;
   Rgb SystemColorValue(SystemColor color) override;
 
@@ -119,6 +124,7 @@ class WebPlatform final : public Platform {
   }
   void PutPixels() noexcept;      // every form's pixels set since the last put (WebPixels.cpp)
   void PutPixels(WebForm& form);  // one form's
+  void ApplyBatch(WebForm& form);  // the batch into the buffer, and the batch emptied
   void Repaint(WebForm& form);    // a new client size: all of it in the form's colour
   void ClearControlArea(WebForm& form, const WebNode& control);
   void TakeClientSize(WebForm& form);  // asks the page, and tells the form when it changed
