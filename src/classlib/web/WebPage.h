@@ -34,10 +34,11 @@ void velmora_page_set_enabled(int window, int enabled);
 int velmora_page_focused();  // the window of ours with the focus, or 0
 void velmora_page_focus(int window);
 
-// Puts the rectangle x, y, w, h of a form's RGBA client buffer (width by
-// height pixels, row by row) on its client area.
-void velmora_page_put_pixels(int form, const void* rgba, int width, int height, int x, int y,
-                             int w, int h);
+// Puts rectangles of a form's RGBA client buffer (width by height pixels,
+// row by row) on its client area: count of them, each four ints (left, top,
+// width, height).
+void velmora_page_put_pixels(int form, const void* rgba, int width, int height, const void* rects,
+                             int count);
 
 // Timers: the page calls velmora_timer(timer) every period.
 void velmora_page_start_timer(int timer, double milliseconds);

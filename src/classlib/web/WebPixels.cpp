@@ -22,16 +22,22 @@ bool Inside(const Rect& r, int x, int y) {
   return x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
 }
 
+// The page reads the rectangles as four ints each.
+static_assert(sizeof(Rect) == 4 * sizeof(std::int32_t) && alignof(Rect) == alignof(std::int32_t));
+
 void MarkDirty(WebForm& form, int left, int top, int right, int bottom) {
-  if (!form.dirty) {
-    form.dirty = true;
-    form.dirtyLeft = left, form.dirtyTop = top, form.dirtyRight = right, form.dirtyBottom = bottom;
+  std::vector<Rect>& dirty = form.dirty;
+  if (dirty.size() < WebForm::kDirtyRects) {
+    dirty.push_back({left, top, right - left, bottom - top});
     return;
   }
-  form.dirtyLeft = std::min(form.dirtyLeft, left);
-  form.dirtyTop = std::min(form.dirtyTop, top);
-  form.dirtyRight = std::max(form.dirtyRight, right);
-  form.dirtyBottom = std::max(form.dirtyBottom, bottom);
+  // Too many to put one by one: one rectangle around them all.
+  for (const Rect& r : dirty) {
+    left = std::min(left, r.left), top = std::min(top, r.top);
+    right = std::max(right, r.left + r.width), bottom = std::max(bottom, r.top + r.height);
+  }
+  dirty.assign(1, Rect{left, top, right - left, bottom - top});
+  dirty.reserve(WebForm::kDirtyRects);
 }
 
 }  // namespace
@@ -109,7 +115,7 @@ void WebPlatform::Repaint(WebForm& form) {
   std::vector<std::uint32_t>(count, PagePixel(form.color)).swap(form.pixels);
   // What the batch held is painted over: it starts again at the new size.
   form.batch.Resize(form.client.width, form.client.height);
-  form.dirty = false;
+  form.dirty.clear();
   MarkDirty(form, 0, 0, form.client.width, form.client.height);
 }
 
@@ -130,12 +136,10 @@ void WebPlatform::ClearControlArea(WebForm& form, const WebNode& control) {
 
 void WebPlatform::PutPixels(WebForm& form) {
   ApplyBatch(form);
-  if (!form.dirty) return;
-  form.dirty = false;
-  if (form.dirtyLeft >= form.dirtyRight || form.dirtyTop >= form.dirtyBottom) return;
+  if (form.dirty.empty()) return;
   velmora_page_put_pixels(static_cast<int>(form.id), form.pixels.data(), form.client.width,
-                          form.client.height, form.dirtyLeft, form.dirtyTop,
-                          form.dirtyRight - form.dirtyLeft, form.dirtyBottom - form.dirtyTop);
+                          form.client.height, form.dirty.data(), static_cast<int>(form.dirty.size()));
+  form.dirty.clear();
 }
 
 void WebPlatform::PutPixels() noexcept {

@@ -40,14 +40,16 @@ struct WebForm : WebNode {
   Size client;
   Rgb color = 0;  // what a repaint fills the client area with
   std::vector<Handle> controls;
-  // The client area as the screen shows it, 0xAABBGGRR (bytes R, G, B, A);
-  // what an event set since the last put lies in [dirty*).
+  // The client area as the screen shows it, 0xAABBGGRR (bytes R, G, B, A).
   std::vector<std::uint32_t> pixels;
+  // What an event changed since the last put: a few small rectangles, each
+  // put by itself (a few dots of an idle show cost a few pixels' put), or,
+  // past that, the one rectangle around them all.
+  static constexpr std::size_t kDirtyRects = 32;
+  std::vector<Rect> dirty;
   // The pixels of one colour an event set, straight from the canvas; they
   // go into the buffer before anything else touches it.
   PixelBatch batch;
-  int dirtyLeft = 0, dirtyTop = 0, dirtyRight = 0, dirtyBottom = 0;
-  bool dirty = false;
   int controlsShowing = 0;  // dots are left out where a control shows
 };
 

@@ -89,8 +89,9 @@ mergeInto(LibraryManager.library, {
   },
 
   velmora_page_put_pixels__deps: ['$velmoraPage'],
-  velmora_page_put_pixels: function (form, rgba, width, height, x, y, w, h) {
-    velmoraPage('putPixels', [form, HEAPU8.buffer, rgba, width, height, x, y, w, h]);
+  velmora_page_put_pixels: function (form, rgba, width, height, rects, count) {
+    velmoraPage('putPixels', [form, HEAPU8.buffer, rgba, width, height,
+                              HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count)]);
   },
 
   velmora_page_start_timer__deps: ['$velmoraPage'],

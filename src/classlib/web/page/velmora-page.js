@@ -110,8 +110,11 @@ var VelmoraPage = (function () {
     canvas.width = 0, canvas.height = 0;
     client.append(canvas);
     element.append(bar, client);
+    // Opaque, and drawn without waiting for the page's next frame: a few
+    // dots then cost a few pixels, not a copy of the whole client area.
+    const context = canvas.getContext('2d', {alpha: false, desynchronized: true});
     const form = {id, kind: 'form', element, captionElement, clientElement: client, canvas,
-                  context: canvas.getContext('2d', {alpha: false}), left, top, width, height,
+                  context, left, top, width, height,
                   state: 0, client: [0, 0], tabOrder: [], image: null};
     windows.set(id, form);
     element.addEventListener('mousedown', () => { if (!boxes.length) tell('pressed', id); });
@@ -153,7 +156,8 @@ var VelmoraPage = (function () {
     }
   }
 
-  function putPixels(id, buffer, pointer, width, height, x, y, w, h) {
+  // rects: left, top, width, height, four ints a rectangle.
+  function putPixels(id, buffer, pointer, width, height, rects) {
     const form = windows.get(id);
     if (!form || form.kind !== 'form' || width <= 0 || height <= 0) return;
     const canvas = form.canvas;
@@ -169,7 +173,9 @@ var VelmoraPage = (function () {
       const bytes = new Uint8ClampedArray(buffer, pointer, width * height * 4);
       form.image = {buffer, pointer, data: new ImageData(bytes, width, height)};
     }
-    form.context.putImageData(form.image.data, 0, 0, x, y, w, h);
+    for (let r = 0; r + 3 < rects.length; r += 4) {
+      form.context.putImageData(form.image.data, 0, 0, rects[r], rects[r + 1], rects[r + 2], rects[r + 3]);
+    }
   }
 
   // ---- controls ----
