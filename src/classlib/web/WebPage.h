@@ -15,9 +15,10 @@ void velmora_page_events_over();
 
 // Windows: a form is drawn by the page with its frame and title bar; a
 // control is one of the page's own elements on its form's client area.
+// The outer frame: border px a side, and a title bar caption px high.
 void velmora_page_create_form(int form, const char* caption, int left, int top, int width,
-                              int height, std::uint32_t color, int font_px,
-                              std::uint32_t text_color, int icon);
+                              int height, int border, int caption_height, std::uint32_t color,
+                              int font_px, std::uint32_t text_color, int icon);
 void velmora_page_create_control(int control, int form, int kind, int left, int top, int width,
                                  int height, const char* text, const char* hint, int word_wrap);
 void velmora_page_destroy(int window);

@@ -51,22 +51,12 @@ static bool UnderControl(WebPlatform& platform, const WebForm& form, int x, int 
   return false;
 }
 
-PixelBatch* WebPlatform::PixelBatchOf(Handle window) {
+PixelBatch* WebPlatform::HeldPixels(Handle window) {
   WebForm* form = Form(window);
   return form ? &form->batch : nullptr;
 }
 
-void WebPlatform::SetPixel(Handle window, int x, int y, Rgb color) {
-  WebForm* form = Form(window);
-  if (!form) return;
-  if (!form->batch.HasColor(color)) {
-    ApplyBatch(*form);  // the pixels before it, in their colour
-    form->batch.SetColor(color & 0xFFFFFFu);
-  }
-  form->batch.Set(x, y);
-}
-
-void WebPlatform::ApplyBatch(WebForm& form) {
+void WebPlatform::ApplyBatch(WebForm& form) noexcept {
   PixelBatch& batch = form.batch;
   if (batch.Empty()) return;
   const std::uint32_t pixel = PagePixel(batch.Color());
@@ -97,9 +87,8 @@ void WebPlatform::ApplyBatch(WebForm& form) {
   batch.Clear();
 }
 
-Rgb WebPlatform::GetPixel(Handle window, int x, int y) {
+Rgb WebPlatform::ReadPixel(Handle window, int x, int y) {
   WebForm* form = Form(window);
-  if (form) ApplyBatch(*form);
   if (!form || static_cast<unsigned>(x) >= static_cast<unsigned>(form->client.width) ||
       static_cast<unsigned>(y) >= static_cast<unsigned>(form->client.height))
     return 0;
@@ -116,6 +105,7 @@ void WebPlatform::Repaint(WebForm& form) {
   // What the batch held is painted over: it starts again at the new size.
   form.batch.Resize(form.client.width, form.client.height);
   form.dirty.clear();
+  form.dirty.reserve(WebForm::kDirtyRects);  // so that marking a change never allocates
   MarkDirty(form, 0, 0, form.client.width, form.client.height);
 }
 
@@ -134,7 +124,7 @@ void WebPlatform::ClearControlArea(WebForm& form, const WebNode& control) {
   MarkDirty(form, left, top, right, bottom);
 }
 
-void WebPlatform::PutPixels(WebForm& form) {
+void WebPlatform::PutPixels(WebForm& form) noexcept {
   ApplyBatch(form);
   if (form.dirty.empty()) return;
   velmora_page_put_pixels(static_cast<int>(form.id), form.pixels.data(), form.client.width,
@@ -142,7 +132,12 @@ void WebPlatform::PutPixels(WebForm& form) {
   form.dirty.clear();
 }
 
-void WebPlatform::PutPixels() noexcept {
+void WebPlatform::DrawHeldPixels(Handle window) noexcept {
+  // A form whose window is gone has nothing held: its batch went with it.
+  if (WebForm* form = Form(window)) PutPixels(*form);
+}
+
+void WebPlatform::DrawAllHeldPixels() noexcept {
   for (const auto& node : nodes_)
     if (node->alive && node->kind == WebNode::Kind::Form) PutPixels(static_cast<WebForm&>(*node));
 }

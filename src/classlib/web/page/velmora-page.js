@@ -7,7 +7,7 @@
 //   #desktop                        the desktop: the page behind the windows
 //   section.window[aria-label]      a window, labelled with its caption;
 //                                   data-state "normal", "maximized" or "minimized"
-//     .titlebar                     19 px: img.icon, .caption, button.close-box "Close"
+//     .titlebar                     img.icon, .caption, button.close-box "Close"
 //     .client                       the client area: canvas.pixels under the controls
 //       input.edit[aria-label]      an entry; its label is its hint
 //       button.button               a push button; .help has the question-mark glyph
@@ -24,8 +24,6 @@
 'use strict';
 
 var VelmoraPage = (function () {
-  const kFrame = 4;
-  const kCaption = 19;
   const kHintDelayMs = 500;
   const kHintShownMs = 2500;
   const kBeepMs = 150;
@@ -82,20 +80,22 @@ var VelmoraPage = (function () {
     s.width = width + 'px', s.height = height + 'px';
     form.element.dataset.state = kStates[form.state] || 'normal';
     // A maximized window's frame lies beyond the screen's edges.
-    const frame = form.state === 2 ? 0 : kFrame;
+    const frame = form.state === 2 ? 0 : form.border;
     s.borderWidth = frame + 'px';
-    form.client = [Math.max(0, width - 2 * frame), Math.max(0, height - 2 * frame - kCaption)];
+    form.client = [Math.max(0, width - 2 * frame), Math.max(0, height - 2 * frame - form.captionHeight)];
     const c = form.clientElement.style;
     c.width = form.client[0] + 'px', c.height = form.client[1] + 'px';
     form.canvas.style.width = c.width, form.canvas.style.height = c.height;
   }
 
-  function createForm(id, caption, left, top, width, height, color, fontPx, textColor, icon) {
+  function createForm(id, caption, left, top, width, height, border, captionHeight, color, fontPx,
+                      textColor, icon) {
     const element = el('section', 'window', {'aria-label': caption});
     element.hidden = true;
     element.style.font = fontPx + 'px ' + kFonts;
     element.style.color = css(textColor);
     const bar = el('div', 'titlebar');
+    bar.style.height = captionHeight + 'px';
     if (icon) bar.append(el('img', 'icon', {src: 'velmora-32.png', alt: '', width: 16, height: 16}));
     const captionElement = el('span', 'caption');
     captionElement.textContent = caption;
@@ -114,7 +114,7 @@ var VelmoraPage = (function () {
     // dots then cost a few pixels, not a copy of the whole client area.
     const context = canvas.getContext('2d', {alpha: false, desynchronized: true});
     const form = {id, kind: 'form', element, captionElement, clientElement: client, canvas,
-                  context, left, top, width, height,
+                  context, left, top, width, height, border, captionHeight,
                   state: 0, client: [0, 0], tabOrder: [], image: null};
     windows.set(id, form);
     element.addEventListener('mousedown', () => { if (!boxes.length) tell('pressed', id); });
