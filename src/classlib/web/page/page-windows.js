@@ -56,7 +56,12 @@
                   context, left, top, width, height, border, captionHeight,
                   state: 0, client: [0, 0], tabOrder: [], image: null};
     P.windows.set(id, form);
-    element.addEventListener('mousedown', () => { if (!P.boxes.length) P.tell('pressed', id); });
+    element.addEventListener('mousedown', (e) => {
+      // A press on the window outside its controls (its title bar, its
+      // client area) activates it but leaves the focus where it is.
+      if (!e.target.closest('.edit, .button')) e.preventDefault();
+      if (!P.boxes.length) P.tell('pressed', id);
+    });
     element.addEventListener('keydown', (e) => P.keyOnForm(form, e));
     document.getElementById('desktop').append(element);
     layout(form);
