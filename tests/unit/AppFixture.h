@@ -14,6 +14,7 @@ class AppFixture : public ::testing::Test {
   void SetUp() override {
     auto platform = std::make_unique<ui::HeadlessPlatform>();
     hp = platform.get();
+    hp->SetPixelsPerInch(pixelsPerInch);
     hp->HoldPixelsBack(holdPixelsBack);
     app = std::make_unique<TApplication>(std::move(platform));
     Application = app.get();
@@ -46,4 +47,5 @@ class AppFixture : public ::testing::Test {
   bool holdPixelsBack = true;  // false: the form draws each pixel as it is set
   std::unique_ptr<TApplication> app;
   ui::HeadlessPlatform* hp = nullptr;
+  int pixelsPerInch = 96;  // the screen's density, set before the form is made
 };

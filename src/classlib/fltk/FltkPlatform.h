@@ -71,6 +71,7 @@ class FltkPlatform final : public PlatformBase {
   void RunEventLoop() override;
   void Quit() override;
   ShowState LaunchShowState() override { return ShowState::Normal; }  // X has no launch request
+  int PixelsPerInch() override;  // Xft.dpi (FltkDensity.cpp)
 
   Handle CreateForm(const FormDesc& desc, Listener* listener) override;
   void SetTabOrder(Handle form, const Handle* controls, std::size_t count) override;

@@ -2,12 +2,12 @@
 // Implements: windows and controls with their state, a pixel buffer per form
 // and a batch of held-back pixels drawn into it when an event returns, timers
 // on a virtual clock that the test advances, message boxes and sounds
-// recorded with their arguments, clocks the test sets, and activation, focus
-// and keys as a desktop handles them. It draws the frame every backend
-// shares (platform/Frame.h), so a form's client area is smaller than its
-// outer size, empty when minimized, and the work area when maximized; a new
-// size repaints the whole client area. A handle it does not know raises
-// std::logic_error.
+// recorded with their arguments, clocks and the screen's density that the
+// test sets, and activation, focus and keys as a desktop handles them. It
+// draws the frame every backend shares (platform/Frame.h), so a form's client
+// area is smaller than its outer size, empty when minimized, and the work
+// area when maximized; a new size repaints the whole client area. A handle it
+// does not know raises std::logic_error.
 #pragma once
 
 #include <cstdint>
@@ -102,6 +102,7 @@ class HeadlessPlatform : public PlatformBase {
   void SetMillisecondsSinceBoot(std::uint32_t value) { tickCount_ = value; }
   void SetTimerLimit(int count) { timerLimit_ = count; }
   void SetLaunchShowState(ShowState state) { launch_ = state; }
+  void SetPixelsPerInch(int value) { pixelsPerInch_ = value; }  // 96 until set
   void FailFormCreation(bool fail) { failForms_ = fail; }  // as when the system has no window left
   void SetThemeColor(SystemColor color, Rgb value) { theme_[color] = value; }
   // Forms made from now on hold no pixels back: each is drawn as it is set.
@@ -138,6 +139,7 @@ class HeadlessPlatform : public PlatformBase {
   void RunEventLoop() override {}
   void Quit() override { quit_ = true; }
   ShowState LaunchShowState() override { return launch_; }
+  int PixelsPerInch() override { return pixelsPerInch_; }
   Handle CreateForm(const FormDesc& desc, Listener* listener) override;
   void SetTabOrder(Handle form, const Handle* controls, std::size_t count) override;
   std::string GetText(Handle window) override { return Get(window).text; }
@@ -211,6 +213,7 @@ class HeadlessPlatform : public PlatformBase {
   int timerLimit_ = -1;
   Handle focus_ = 0, active_ = 0;
   ShowState launch_ = ShowState::Normal;
+  int pixelsPerInch_ = 96;
   bool failForms_ = false;
   std::map<SystemColor, Rgb> theme_;
   bool quit_ = false;

@@ -36,6 +36,10 @@
 //     window of ours is dropped by the backend, never dereferenced.
 // 10. Texts are UTF-8 both ways and round-trip: GetText gives back what
 //     SetText set, line breaks and all.
+// 11. Density: PixelsPerInch is what the system reports to the program, 96
+//     where it says nothing. The library scales the forms' places, sizes and
+//     fonts by it (Scaling.h); a backend scales nothing itself, and the frame
+//     of rule 1 keeps its size.
 
 #include <cstdint>
 #include <exception>
@@ -147,6 +151,9 @@ class Platform {
   virtual void Quit() = 0;
   // How the program was asked to show its first window.
   virtual ShowState LaunchShowState() = 0;
+  // The screen's density in pixels per inch, as the system reports it to the
+  // program; 96 where the system says nothing.
+  virtual int PixelsPerInch() = 0;
 
   // Forms and controls
   virtual Handle CreateForm(const FormDesc& desc, Listener* listener) = 0;

@@ -29,6 +29,22 @@ void ReleaseResources(FormData& form) {
   form.bigIcon = form.smallIcon = nullptr;
 }
 
+// The outer frame the library asks for holds the frame of Frame.h, the one a
+// window has here at 96 pixels per inch. Where the system draws a larger
+// frame (a denser screen), the window grows by the difference, so that its
+// client area is the one the library meant.
+SIZE FrameGrowth(DWORD style) {
+  using ForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+  // Not on every system the program runs on: without it, nothing grows.
+  static const auto forDpi = reinterpret_cast<ForDpi>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+  RECT stored = {}, now = {};
+  if (!forDpi || !forDpi(&stored, style, FALSE, 0, 96) || !::AdjustWindowRectEx(&now, style, FALSE, 0))
+    return {0, 0};
+  return {(now.right - now.left) - (stored.right - stored.left),
+          (now.bottom - now.top) - (stored.bottom - stored.top)};
+}
+
 HICON LoadProgramIcon(HINSTANCE instance, int size) {
   return static_cast<HICON>(::LoadImageW(instance, L"FORMICON", IMAGE_ICON, size, size, 0));
 }
@@ -116,9 +132,11 @@ Handle Win32Platform::CreateForm(const FormDesc& desc, Listener* listener) {
                              Widen(desc.font.name).c_str());
   state_->windows.push_back(std::move(owned));
   state_->forms.push_back(form);
-  if (!::CreateWindowExW(0, kFormClass, Widen(desc.caption).c_str(),
-                         WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, desc.bounds.left, desc.bounds.top,
-                         desc.bounds.width, desc.bounds.height, nullptr, nullptr, state_->instance, form)) {
+  constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  const SIZE growth = FrameGrowth(kStyle);
+  if (!::CreateWindowExW(0, kFormClass, Widen(desc.caption).c_str(), kStyle, desc.bounds.left,
+                         desc.bounds.top, desc.bounds.width + growth.cx, desc.bounds.height + growth.cy,
+                         nullptr, nullptr, state_->instance, form)) {
     ReleaseResources(*form);
     state_->forms.pop_back();
     state_->windows.pop_back();

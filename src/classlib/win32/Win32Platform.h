@@ -23,6 +23,7 @@ class Win32Platform final : public PlatformBase {
   void RunEventLoop() override;
   void Quit() override;
   ShowState LaunchShowState() override;
+  int PixelsPerInch() override;
   Handle CreateForm(const FormDesc& desc, Listener* listener) override;
   void SetTabOrder(Handle form, const Handle* controls, std::size_t count) override;
   std::string GetText(Handle window) override;
