@@ -111,8 +111,9 @@ void WebPlatform::TakeClientSize(WebForm& form) {
 }
 
 void WebPlatform::PageResized(int id) {
-  if (WebForm* form = Form(static_cast<Handle>(id))) TakeClientSize(*form);
-  FlushPixels();
+  Dispatch([this, id] {
+    if (WebForm* form = Form(static_cast<Handle>(id))) TakeClientSize(*form);
+  });
 }
 
 void WebPlatform::PageCloseAsked(int id) {
