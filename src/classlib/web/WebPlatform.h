@@ -6,7 +6,9 @@
 // modal boxes as the page's dialogs, which never wait: they report their
 // close later; timers; a beep the page makes; a form's pixels in one RGBA
 // buffer of its client area, put on the page when an event returns.
-// Missing: minimizing, restoring and moving a window; a theme's colours.
+// Missing: minimizing, restoring and moving a window by the user; a theme's
+// colours; deactivation while the page itself is in the background (the
+// browser keeps the page's focus for it).
 // The backend's one internal header: the other web/ files share it.
 #pragma once
 
