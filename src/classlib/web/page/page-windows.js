@@ -163,6 +163,10 @@
   }
 
   window.addEventListener('resize', pageResized);
+  // The page as a whole is the program's place on the desktop: when another
+  // window takes the focus, the active form is no longer active.
+  window.addEventListener('blur', () => P.tell('page_left'));
+  window.addEventListener('focus', () => P.tell('page_back'));
   document.addEventListener('fullscreenchange', pageResized);
 
   Object.assign(P, {createForm, showForm, setShowState, clientSize, putPixels, modality, focused,
