@@ -1,7 +1,7 @@
 // FltkPlatform: drawing straight on a form, outside of painting. An event's
 // pixels wait in the form's PixelBatch and go out together: a few as one
-// XDrawPoints; many set into a shared-memory copy of the window's rows, read
-// and put back whole, or where that cannot be, as 1-bit bands used as a
+// XDrawPoints; many set into a shared-memory copy of the window's rows that
+// goes back whole, or where that cannot be, as 1-bit bands used as a
 // stipple. Every way leaves out the rectangles of the controls that show,
 // since FLTK's controls are drawn on the form's own window. Also reading a
 // pixel back, and the theme's colours.
@@ -101,120 +101,139 @@ void DrawStippled(FltkForm& form, Window window, const PixelBatch& batch, long f
 // The server's stipple costs it several nanoseconds a pixel of a dense
 // batch; copying rows to and from memory it shares with us costs it a
 // fraction of one, and setting the pixels here less. So a batch of many
-// pixels reads the window's rows into shared memory, sets its pixels there
-// and puts the rows back, clipped as any drawing of ours. One image serves
-// every form (flushes never overlap); it holds at most kSharedBytes, a band
-// of rows at a time. Only for 32-bit pixels, the usual true-colour screen.
-constexpr std::size_t kSharedBytes = std::size_t{2} << 20;
+// pixels has the server copy the window's rows into shared memory, sets its
+// pixels there and puts the rows back, clipped as any drawing of ours. Two
+// halves of kSharedBytes each take turns, a band of rows apiece: while we
+// set the pixels of one band, the server copies in the next. One pair serves
+// every form (flushes never overlap). Only for 32-bit pixels, the usual
+// true-colour screen, and a server that shares pixmaps with us.
+constexpr std::size_t kSharedBytes = std::size_t{4} << 20;
 
+struct SharedHalf {
+  XShmSegmentInfo segment = {};
+  XImage* image = nullptr;  // the put's view of the segment
+  Pixmap pixmap = 0;        // the copy's view of it
+};
 struct SharedRows {
   Display* display = nullptr;  // the connection it was made for
   Visual* visual = nullptr;
-  XShmSegmentInfo segment = {};
-  XImage* image = nullptr;
-  int rows = 0;         // the band's rows, at most
-  bool refused = false;  // no shared memory with this server: stipples only
+  int width = 0, rows = 0;  // a band's
+  SharedHalf half[2];
+  GC copyGc = nullptr;   // copies the window's rows in, without exposure events
+  bool refused = false;  // nothing shared with this server: stipples only
 };
 SharedRows g_shared;
 
-void ReleaseShared() {
-  if (!g_shared.image) return;
-  // The server may still be reading the last put.
-  XShmDetach(g_shared.display, &g_shared.segment);
-  XSync(g_shared.display, False);
-  g_shared.image->data = nullptr;  // the segment's, detached below
-  XDestroyImage(g_shared.image);
-  shmdt(g_shared.segment.shmaddr);
-  g_shared.image = nullptr;
-  g_shared.rows = 0;
+void ReleaseHalf(SharedHalf& h) {
+  if (h.pixmap) XFreePixmap(g_shared.display, h.pixmap);
+  if (h.image) {
+    XShmDetach(g_shared.display, &h.segment);
+    // The server may still be reading the last put.
+    XSync(g_shared.display, False);
+    h.image->data = nullptr;  // the segment's, detached below
+    XDestroyImage(h.image);
+    shmdt(h.segment.shmaddr);
+  }
+  h = SharedHalf{};
 }
 
-// The image for bands of rows `width` pixels wide, or null where shared
-// memory cannot be had.
-XImage* SharedImage(int width, int height) {
+void ReleaseShared() {
+  for (SharedHalf& h : g_shared.half) ReleaseHalf(h);
+  g_shared.width = g_shared.rows = 0;
+}
+
+// A half of `rows` rows `width` pixels wide, attached by the server; false
+// where that cannot be.
+bool MakeHalf(SharedHalf& h, Window window, int width, int rows) {
+  h.image = XShmCreateImage(fl_display, fl_visual->visual, static_cast<unsigned>(fl_visual->depth),
+                            ZPixmap, nullptr, &h.segment, static_cast<unsigned>(width),
+                            static_cast<unsigned>(rows));
+  if (!h.image) return false;
+  if (h.image->bits_per_pixel != 32 || h.image->bytes_per_line != width * 4) {
+    XDestroyImage(h.image);
+    h.image = nullptr;
+    return false;
+  }
+  const std::size_t bytes =
+      static_cast<std::size_t>(h.image->bytes_per_line) * static_cast<std::size_t>(rows);
+  h.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  void* at = h.segment.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(h.segment.shmid, nullptr, 0);
+  if (at == reinterpret_cast<void*>(-1)) {
+    if (h.segment.shmid >= 0) shmctl(h.segment.shmid, IPC_RMID, nullptr);
+    XDestroyImage(h.image);  // no data yet
+    h.image = nullptr;
+    return false;
+  }
+  h.segment.shmaddr = h.image->data = static_cast<char*>(at);
+  h.segment.readOnly = False;
+  bool attached = false;
+  {
+    XErrorTrap trap;  // a server on another machine cannot attach it
+    attached = XShmAttach(fl_display, &h.segment) && !trap.Failed();
+    if (attached) {
+      h.pixmap = XShmCreatePixmap(fl_display, window, h.segment.shmaddr, &h.segment,
+                                  static_cast<unsigned>(width), static_cast<unsigned>(rows),
+                                  static_cast<unsigned>(fl_visual->depth));
+      attached = !trap.Failed();
+    }
+  }
+  // Gone with the last of us and the server to detach it, however we end.
+  shmctl(h.segment.shmid, IPC_RMID, nullptr);
+  if (!attached) {
+    if (h.pixmap) XFreePixmap(fl_display, h.pixmap);
+    h.pixmap = 0;
+    h.image->data = nullptr;
+    XDestroyImage(h.image);
+    h.image = nullptr;
+    shmdt(at);
+    return false;
+  }
+  return true;
+}
+
+// The two halves for bands of rows `width` pixels wide, or false where
+// shared memory cannot be had.
+bool SharedHalves(Window window, int width, int height) {
   if (g_shared.display != fl_display || g_shared.visual != fl_visual->visual) {
     if (g_shared.display == fl_display) {
       ReleaseShared();
-    } else if (g_shared.image) {  // its connection is gone, and the server's hold with it
-      shmdt(g_shared.segment.shmaddr);
+      if (g_shared.copyGc) XFreeGC(fl_display, g_shared.copyGc);
+    } else {  // its connection is gone, and the server's hold with it
+      for (SharedHalf& h : g_shared.half)
+        if (h.image) shmdt(h.segment.shmaddr);
     }
     g_shared = SharedRows{};
     g_shared.display = fl_display;
     g_shared.visual = fl_visual->visual;
-    g_shared.refused = !XShmQueryExtension(fl_display);
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    g_shared.refused = !XShmQueryExtension(fl_display) ||
+                       !XShmQueryVersion(fl_display, &major, &minor, &pixmaps) || !pixmaps ||
+                       XShmPixmapFormat(fl_display) != ZPixmap;
   }
-  if (g_shared.refused) return nullptr;
-  const int bytesPerLine = width * 4;
-  const int rows = static_cast<int>(std::clamp<std::size_t>(
-      kSharedBytes / static_cast<std::size_t>(std::max(bytesPerLine, 1)), 1,
-      static_cast<std::size_t>(std::max(height, 1))));
-  if (g_shared.image && g_shared.image->width == width && g_shared.rows == rows)
-    return g_shared.image;
+  if (g_shared.refused) return false;
+  // The client area in two bands or more, each at most kSharedBytes, all
+  // nearly the same height: one copy in to wait for, the rest overlapped.
+  const std::size_t h = static_cast<std::size_t>(std::max(height, 1));
+  const std::size_t line = static_cast<std::size_t>(width) * 4;
+  const std::size_t bands = std::max<std::size_t>(2, (h * line + kSharedBytes - 1) / kSharedBytes);
+  const int rows = static_cast<int>(std::clamp<std::size_t>((h + bands - 1) / bands, 1,
+                                                            std::max<std::size_t>(kSharedBytes / line, 1)));
+  if (g_shared.half[0].image && g_shared.width == width && g_shared.rows == rows) return true;
   ReleaseShared();
-  XImage* image = XShmCreateImage(fl_display, fl_visual->visual,
-                                  static_cast<unsigned>(fl_visual->depth), ZPixmap, nullptr,
-                                  &g_shared.segment, static_cast<unsigned>(width),
-                                  static_cast<unsigned>(rows));
-  if (!image) return nullptr;
-  if (image->bits_per_pixel != 32 || image->bytes_per_line != bytesPerLine) {
-    XDestroyImage(image);
+  if (!MakeHalf(g_shared.half[0], window, width, rows) ||
+      !MakeHalf(g_shared.half[1], window, width, rows)) {
+    ReleaseShared();
     g_shared.refused = true;
-    return nullptr;
+    return false;
   }
-  const std::size_t bytes = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(rows);
-  g_shared.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  void* at = g_shared.segment.shmid < 0 ? reinterpret_cast<void*>(-1)
-                                        : shmat(g_shared.segment.shmid, nullptr, 0);
-  if (at == reinterpret_cast<void*>(-1)) {
-    if (g_shared.segment.shmid >= 0) shmctl(g_shared.segment.shmid, IPC_RMID, nullptr);
-    XDestroyImage(image);  // no data yet
-    g_shared.refused = true;
-    return nullptr;
+  if (!g_shared.copyGc) {
+    g_shared.copyGc = XCreateGC(fl_display, g_shared.half[0].pixmap, 0, nullptr);
+    XSetGraphicsExposures(fl_display, g_shared.copyGc, False);
   }
-  g_shared.segment.shmaddr = image->data = static_cast<char*>(at);
-  g_shared.segment.readOnly = False;
-  bool attached = false;
-  {
-    XErrorTrap trap;  // a server on another machine cannot attach it
-    attached = XShmAttach(fl_display, &g_shared.segment) && !trap.Failed();
-  }
-  // Gone with the last of us and the server to detach it, however we end.
-  shmctl(g_shared.segment.shmid, IPC_RMID, nullptr);
-  if (!attached) {
-    image->data = nullptr;
-    XDestroyImage(image);
-    shmdt(at);
-    g_shared.refused = true;
-    return nullptr;
-  }
-  g_shared.image = image;
+  g_shared.width = width;
   g_shared.rows = rows;
-  return image;
-}
-
-// The X errors of the requests from g_firstOwn on are the band's; those of
-// earlier requests go to the handler that was there before.
-XErrorHandler g_previousHandler = nullptr;
-unsigned long g_firstOwn = 0;
-bool g_ownFailed = false;
-int CatchOwnError(Display* display, XErrorEvent* error) {
-  if (static_cast<long>(error->serial - g_firstOwn) >= 0) {
-    g_ownFailed = true;
-    return 0;
-  }
-  return g_previousHandler ? g_previousHandler(display, error) : 0;
-}
-
-// Reads rows [top, top + rows) of the window into the image; false where the
-// server cannot (a window partly off the screen, or gone meanwhile).
-bool ReadRows(Window window, XImage* image, long top, int rows) {
-  image->height = rows;
-  g_firstOwn = NextRequest(fl_display);
-  g_ownFailed = false;
-  g_previousHandler = XSetErrorHandler(CatchOwnError);
-  const Status read = XShmGetImage(fl_display, window, image, 0, static_cast<int>(top), AllPlanes);
-  XSetErrorHandler(g_previousHandler);
-  return read && !g_ownFailed;
+  return true;
 }
 
 // Gives the pixels of `bits` (a row of the batch: 16-bit words of two bytes
@@ -248,27 +267,39 @@ void SetRowPixels(std::uint32_t* row, const std::uint16_t* bits, int width, std:
     if ((bits[x >> 4] >> ((x & 15) ^ 7)) & 1u) row[x] = pixel;
 }
 
-// The batch through shared memory, a band of rows at a time; false when it
-// cannot be had here at all. Rows that a band could not read go out as a
-// stipple.
+// The batch through shared memory; false when it cannot be had here. The
+// server copies what the window shows in (a part it does not show, off the
+// screen or under another window, stays as it was in the half; the put
+// leaves that part out again), we set the pixels, the server puts the rows
+// back. Each wait for the server covers the copy of one band in and the put
+// of the one before; the copy of the next band in goes on meanwhile.
 bool DrawShared(FltkForm& form, Window window, const PixelBatch& batch, unsigned long pixel) {
-  XImage* image = SharedImage(batch.Width(), batch.Height());
-  if (!image) return false;
+  const int width = batch.Width();
+  if (!SharedHalves(window, width, batch.Height())) return false;
   const int band = g_shared.rows;
+  std::vector<std::pair<long, int>> bands;  // top, rows; those with pixels
   for (long top = batch.Top(); top < batch.Bottom(); top += band) {
     const int rows = static_cast<int>(std::min<long>(band, batch.Bottom() - top));
-    if (BandIsEmpty(batch, top, rows)) continue;
-    if (!ReadRows(window, image, top, rows)) {
-      DrawStippled(form, window, batch, top, batch.Bottom());
-      return true;
-    }
+    if (!BandIsEmpty(batch, top, rows)) bands.push_back({top, rows});
+  }
+  auto copyIn = [&](std::size_t k) {
+    XCopyArea(fl_display, window, g_shared.half[k & 1].pixmap, g_shared.copyGc, 0,
+              static_cast<int>(bands[k].first), static_cast<unsigned>(width),
+              static_cast<unsigned>(bands[k].second), 0, 0);
+  };
+  if (!bands.empty()) copyIn(0);
+  for (std::size_t k = 0; k < bands.size(); ++k) {
+    XSync(fl_display, False);
+    if (k + 1 < bands.size()) copyIn(k + 1);
+    XFlush(fl_display);
+    const SharedHalf& h = g_shared.half[k & 1];
+    const auto [top, rows] = bands[k];
     for (int r = 0; r < rows; ++r)
-      SetRowPixels(reinterpret_cast<std::uint32_t*>(image->data + static_cast<std::size_t>(r) *
-                                                                      static_cast<std::size_t>(image->bytes_per_line)),
-                   batch.Row(top + r), batch.Width(), static_cast<std::uint32_t>(pixel));
+      SetRowPixels(reinterpret_cast<std::uint32_t*>(h.image->data + static_cast<std::size_t>(r) * static_cast<std::size_t>(h.image->bytes_per_line)),
+                   batch.Row(top + r), width, static_cast<std::uint32_t>(pixel));
     // form.gc's clip leaves out the controls; the rest of the rows is what it was.
-    XShmPutImage(fl_display, window, form.gc, image, 0, 0, 0, static_cast<int>(top),
-                 static_cast<unsigned>(batch.Width()), static_cast<unsigned>(rows), False);
+    XShmPutImage(fl_display, window, form.gc, h.image, 0, 0, 0, static_cast<int>(top),
+                 static_cast<unsigned>(width), static_cast<unsigned>(rows), False);
   }
   return true;
 }
