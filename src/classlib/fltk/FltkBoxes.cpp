@@ -1,7 +1,8 @@
 // FltkPlatform: modal boxes and the alert. A box is a window of our own: its
 // icon drawn here (a stop sign for errors), its text shown exactly as given
 // ('@' included, every line break as one), its buttons, and a nested event
-// loop in which the timers keep ticking. The alert is the X bell.
+// loop in which the timers keep ticking; its close is reported before the
+// call returns. The alert is the X bell.
 #include "FltkPlatform.h"
 
 #include <FL/Fl_Button.H>
@@ -157,10 +158,9 @@ void Answer(Fl_Widget* button, void* data) {
 
 }  // namespace
 
-BoxResult FltkPlatform::RunModalBox(Handle owner, const std::string& text,
-                                    const std::string& caption, BoxStyle style) {
+void FltkPlatform::DoOpenBox(Handle owner, const std::string& text, const std::string& caption,
+                           BoxStyle style, BoxClosed closed) {
   Open();
-  FlushPixels();  // what was drawn shows before the box
   HideHint();
   const std::string shown = WithLineBreaks(text);
   const bool hasIcon = style.icon != BoxIcon::None;
@@ -207,7 +207,6 @@ BoxResult FltkPlatform::RunModalBox(Handle owner, const std::string& text,
   // The box becomes the active window: the form that was active learns it
   // now, while its focused control is still the focus (FLTK moves the focus
   // into the box as it shows).
-  FltkForm* wasActive = active_;
   if (active_) FormUnfocused(*active_);
   box.position(std::clamp(x, sx, std::max(sx, sx + sw - w)), std::clamp(y, sy, std::max(sy, sy + sh - h)));
   box.show();
@@ -234,11 +233,9 @@ BoxResult FltkPlatform::RunModalBox(Handle owner, const std::string& text,
 
   while (box.shown() && !quitting_) Fl::wait(1e20);
   if (box.shown()) box.hide();
-  // A window manager gives the focus back to the window that had it; with
-  // none, the backend does.
-  if (!quitting_ && wasActive && wasActive->widget && !HasWindowManager())
-    Activate(reinterpret_cast<Handle>(wasActive));
-  return box.result;
+  // The form that had the focus gets it back before the program hears of
+  // the close (PlatformBase asks for it).
+  closed(box.result);
 }
 
 void FltkPlatform::PlaySound(Sound sound) {

@@ -1,5 +1,6 @@
 // Modal message boxes and the desktop's sounds, mapped to the system's
-// box flags, results and sound types.
+// box flags, results and sound types. A box runs the system's own nested
+// loop and reports its close before the call returns.
 #include "Win32Internal.h"
 
 namespace ui {
@@ -24,16 +25,17 @@ BoxResult ResultOf(int id) {
 
 }  // namespace
 
-BoxResult Win32Platform::RunModalBox(Handle owner, const std::string& text,
-                                     const std::string& caption, BoxStyle style) {
+void Win32Platform::DoOpenBox(Handle owner, const std::string& text, const std::string& caption,
+                            BoxStyle style, BoxClosed closed) {
   state_->Init();
-  state_->ShowPendingPixels();
   const std::wstring wtext = Widen(text), wcaption = Widen(caption);
   // The application's own box belongs to its hidden window; no mouse
   // capture survives it.
   HWND ownerWindow = owner ? Wnd(owner) : state_->application.hwnd;
   if (!owner) ::ReleaseCapture();
-  return ResultOf(::MessageBoxW(ownerWindow, wtext.c_str(), wcaption.c_str(), FlagsOf(style)));
+  const BoxResult result =
+      ResultOf(::MessageBoxW(ownerWindow, wtext.c_str(), wcaption.c_str(), FlagsOf(style)));
+  closed(result);
 }
 
 void Win32Platform::PlaySound(Sound sound) {
