@@ -217,8 +217,8 @@ bool SharedHalves(Window window, int width, int height) {
   const std::size_t h = static_cast<std::size_t>(std::max(height, 1));
   const std::size_t line = static_cast<std::size_t>(width) * 4;
   const std::size_t bands = std::max<std::size_t>(2, (h * line + kSharedBytes - 1) / kSharedBytes);
-  const int rows = static_cast<int>(std::clamp<std::size_t>((h + bands - 1) / bands, 1,
-                                                            std::max<std::size_t>(kSharedBytes / line, 1)));
+  const std::size_t most = std::max<std::size_t>(kSharedBytes / line, 1);
+  const int rows = static_cast<int>(std::clamp<std::size_t>((h + bands - 1) / bands, 1, most));
   if (g_shared.half[0].image && g_shared.width == width && g_shared.rows == rows) return true;
   ReleaseShared();
   if (!MakeHalf(g_shared.half[0], window, width, rows) ||
@@ -276,30 +276,35 @@ void SetRowPixels(std::uint32_t* row, const std::uint16_t* bits, int width, std:
 bool DrawShared(FltkForm& form, Window window, const PixelBatch& batch, unsigned long pixel) {
   const int width = batch.Width();
   if (!SharedHalves(window, width, batch.Height())) return false;
-  const int band = g_shared.rows;
-  std::vector<std::pair<long, int>> bands;  // top, rows; those with pixels
-  for (long top = batch.Top(); top < batch.Bottom(); top += band) {
-    const int rows = static_cast<int>(std::min<long>(band, batch.Bottom() - top));
-    if (!BandIsEmpty(batch, top, rows)) bands.push_back({top, rows});
-  }
-  auto copyIn = [&](std::size_t k) {
-    XCopyArea(fl_display, window, g_shared.half[k & 1].pixmap, g_shared.copyGc, 0,
-              static_cast<int>(bands[k].first), static_cast<unsigned>(width),
-              static_cast<unsigned>(bands[k].second), 0, 0);
+  const long band = g_shared.rows;
+  auto rowsFrom = [&](long top) { return static_cast<int>(std::min(band, batch.Bottom() - top)); };
+  // The top of the first band from `top` on that has pixels, or Bottom().
+  auto next = [&](long top) {
+    while (top < batch.Bottom() && BandIsEmpty(batch, top, rowsFrom(top))) top += band;
+    return std::min(top, batch.Bottom());
   };
-  if (!bands.empty()) copyIn(0);
-  for (std::size_t k = 0; k < bands.size(); ++k) {
-    XSync(fl_display, False);
-    if (k + 1 < bands.size()) copyIn(k + 1);
+  auto copyIn = [&](long top, const SharedHalf& into) {
+    XCopyArea(fl_display, window, into.pixmap, g_shared.copyGc, 0, static_cast<int>(top),
+              static_cast<unsigned>(width), static_cast<unsigned>(rowsFrom(top)), 0, 0);
+  };
+  long top = next(batch.Top());
+  if (top < batch.Bottom()) copyIn(top, g_shared.half[0]);
+  for (int turn = 0; top < batch.Bottom(); turn ^= 1) {
+    const SharedHalf& h = g_shared.half[turn];
+    const int rows = rowsFrom(top);
+    const long after = next(top + band);
+    XSync(fl_display, False);  // this band is in, the one before is back
+    if (after < batch.Bottom()) copyIn(after, g_shared.half[turn ^ 1]);
     XFlush(fl_display);
-    const SharedHalf& h = g_shared.half[k & 1];
-    const auto [top, rows] = bands[k];
+    auto* pixels = reinterpret_cast<std::uint32_t*>(h.image->data);
+    const std::size_t stride = static_cast<std::size_t>(h.image->bytes_per_line) / 4;
     for (int r = 0; r < rows; ++r)
-      SetRowPixels(reinterpret_cast<std::uint32_t*>(h.image->data + static_cast<std::size_t>(r) * static_cast<std::size_t>(h.image->bytes_per_line)),
-                   batch.Row(top + r), width, static_cast<std::uint32_t>(pixel));
+      SetRowPixels(pixels + stride * static_cast<std::size_t>(r), batch.Row(top + r), width,
+                   static_cast<std::uint32_t>(pixel));
     // form.gc's clip leaves out the controls; the rest of the rows is what it was.
     XShmPutImage(fl_display, window, form.gc, h.image, 0, 0, 0, static_cast<int>(top),
                  static_cast<unsigned>(width), static_cast<unsigned>(rows), False);
+    top = after;
   }
   return true;
 }
