@@ -16,8 +16,10 @@ const types = {
   '.json': 'application/json',
 };
 
-// Serves folder; resolves to { url, close() }.
-export function serve(folder) {
+// Serves folder; resolves to { url, close() }. Isolated, the pages get the
+// headers that make them cross-origin isolated, which gives their clock
+// (performance.now) its finest resolution.
+export function serve(folder, { isolated = false } = {}) {
   const root = normalize(folder + sep);
   const server = createServer(async (req, res) => {
     let path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -29,7 +31,12 @@ export function serve(folder) {
     }
     try {
       const body = await readFile(file);
-      res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+      const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' };
+      if (isolated) {
+        headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+        headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+      }
+      res.writeHead(200, headers);
       res.end(body);
     } catch {
       res.writeHead(404).end();

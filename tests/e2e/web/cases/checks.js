@@ -29,11 +29,15 @@ export function expectSetupPicture(pic, when, { underBox = false, boxes = [] } =
   const isBlack = underBox ? dark : (c) => c === BLACK;
   const isWhite = underBox ? bright : (c) => c === WHITE;
   check(bg !== BLACK && bg !== WHITE && !dark(bg) && !bright(bg), `${when}: the page's background is neither black nor white (${bg.toString(16)})`);
+  // Left of and above the frame the background itself; right of and below
+  // it a shadow of a pixel may lie, then the background.
   const outside = [
-    [FRAME.x - 1, FRAME.y + 50], [FRAME.x + FRAME.w, FRAME.y + 50],
-    [FRAME.x + 50, FRAME.y - 1], [FRAME.x + 50, FRAME.y + FRAME.h],
+    [FRAME.x - 1, FRAME.y + 50], [FRAME.x + 50, FRAME.y - 1],
+    [FRAME.x + FRAME.w + 1, FRAME.y + 50], [FRAME.x + 50, FRAME.y + FRAME.h + 1],
   ];
   for (const [x, y] of outside) checkEq(pic.at(x, y).toString(16), bg.toString(16), `${when}: the background just outside the frame at ${x},${y}`);
+  const inside = [[FRAME.x, FRAME.y + 50], [FRAME.x + 50, FRAME.y], [FRAME.x + FRAME.w - 1, FRAME.y + 50], [FRAME.x + 50, FRAME.y + FRAME.h - 1]];
+  for (const [x, y] of inside) check(pic.at(x, y) !== bg, `${when}: the frame's edge at ${x},${y} is painted`);
   const frameEdge = pic.count({ x: FRAME.x, y: FRAME.y, w: FRAME.w, h: 4 }, (c) => c !== bg) +
     pic.count({ x: FRAME.x, y: FRAME.y + FRAME.h - 4, w: FRAME.w, h: 4 }, (c) => c !== bg);
   check(frameEdge >= FRAME.w * 8 * 0.9, `${when}: the frame's top and bottom edges are painted (${frameEdge} of ${FRAME.w * 8} pixels)`);
@@ -70,8 +74,16 @@ export async function expectErrorBox(p, d, text, shotName) {
   const pic = shotName ? await p.shot(shotName) : await p.capture();
   const red = pic.count(d.box, reddish);
   check(red > 150, `${what}: the box shows a red stop sign (${red} red pixels)`);
-  const whiteInRed = pic.count(d.box, (c, x, y) => c === WHITE && reddish(pic.at(x - 2, y)) && reddish(pic.at(x + 2, y)));
-  check(whiteInRed > 5, `${what}: the stop sign has a white cross (${whiteInRed} white pixels between red ones)`);
+  // The white cross: white pixels within the red disc's bounds.
+  let x0 = Infinity, y0 = Infinity, x1 = -1, y1 = -1;
+  pic.count(d.box, (c, x, y) => {
+    if (reddish(c)) x0 = Math.min(x0, x), y0 = Math.min(y0, y), x1 = Math.max(x1, x), y1 = Math.max(y1, y);
+    return false;
+  });
+  const disc = { x: x0, y: y0, w: x1 - x0 + 1, h: y1 - y0 + 1 };
+  const cross = x1 < 0 ? 0 : pic.count(disc, (c) => c === WHITE);
+  check(cross > 20 && disc.w >= 16 && disc.w <= 64 && Math.abs(disc.w - disc.h) <= 2,
+    `${what}: the stop sign, a red disc of ${disc.w}x${disc.h} with a white cross (${cross} white pixels in it)`);
   const mx = d.box.x + d.box.w / 2, my = d.box.y + d.box.h / 2;
   check(Math.abs(mx - 640) < 60 && Math.abs(my - 512) < 120, `${what}: the box opens in the middle of the page: its box ${showRect(d.box)}`);
   return pic;
