@@ -83,6 +83,29 @@ export class Program {
     return found;
   }
 
+  // The controls that show at their stored places, by name, read from the
+  // page's layout: under an open box the window is inert, and inert elements
+  // leave the accessibility tree, though they still show. Each with its
+  // value (an entry's text) or its rendered text.
+  async shownControls() {
+    const seen = await this.page.evaluate(() =>
+      [...document.querySelectorAll('input, button, textarea, [role=button], [role=textbox]')]
+        .filter((e) => e.checkVisibility({ visibilityProperty: true, opacityProperty: true }))
+        .map((e) => {
+          const r = e.getBoundingClientRect();
+          const textbox = e.matches('input, textarea, [role=textbox]');
+          return { role: textbox ? 'textbox' : 'button', value: textbox ? e.value : '', text: e.innerText,
+                   box: { x: Math.round(r.x), y: Math.round(r.y), w: Math.round(r.width), h: Math.round(r.height) } };
+        }));
+    const found = {};
+    for (const e of seen)
+      for (const c of CONTROLS) {
+        const r = controlRect(c);
+        if (e.role === c.role && Math.abs(e.box.x - r.x) <= 1 && Math.abs(e.box.y - r.y) <= 1) found[c.name] = e;
+      }
+    return found;
+  }
+
   // The name of the control or the box button that has the keyboard focus, or the element's role.
   async focused() {
     const all = await this.elements();

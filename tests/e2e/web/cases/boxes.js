@@ -27,7 +27,7 @@ export async function conversionFailures(env) {
     box = await p.waitDialog(ERROR, 3000);
     if (!check(box, `${what}: the error box opens`)) continue;
     await expectErrorBox(p, box, text, n === 0 ? 'error-box' : null);
-    check(Object.keys(await p.controls()).length === 5, `${what}: the window stays in its setup state`);
+    checkEq(Object.keys(await p.shownControls()).sort(), CONTROLS.map((c) => c.name).sort(), `${what}: the window stays in its setup state: the controls that show`);
     if (n++ === rejected.length - 1) break;  // the last box stays open
     await closeWith(p, keys[n % keys.length], 'Button1', what);
   }
@@ -141,7 +141,13 @@ export async function helpBox(env) {
     checkEq(box.buttons.map((b) => b.name), ['OK'], `round ${round}: the box's buttons`);
     check(box.buttons[0] && box.buttons[0].focused, `round ${round}: the OK button has the focus`);
     const pic = round === 1 ? await p.shot('help-box') : await p.capture();
-    checkEq(pic.count(box.box, coloured), 0, `round ${round}: coloured pixels in the box (it shows no icon)`);
+    // Below its title bar, the rows where the caption's colour ends.
+    let body = box.box.y;
+    while (body < box.box.y + 40 && pic.count({ x: box.box.x, y: body, w: box.box.w, h: 1 }, coloured) < box.box.w / 2) ++body;
+    while (body < box.box.y + 60 && pic.count({ x: box.box.x, y: body, w: box.box.w, h: 1 }, coloured) >= box.box.w / 2) ++body;
+    const below = { x: box.box.x, y: body, w: box.box.w, h: box.box.y + box.box.h - body };
+    check(below.h > 40 && below.h < box.box.h - 10, `round ${round}: the box's title bar ends ${body - box.box.y} px below its top`);
+    checkEq(pic.count(below, coloured), 0, `round ${round}: coloured pixels in the box below its title bar ${showRect(below)} (it shows no icon)`);
     if (closeKey) await closeWith(p, closeKey, 'BitBtn1', `round ${round}`);
   }
   // Closing the window while the help box is open ends the program with 0.

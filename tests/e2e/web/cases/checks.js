@@ -14,9 +14,9 @@ export const grey = (c) => {
 export const bright = (c) => grey(c) && channels(c)[0] >= 180;
 export const dark = (c) => grey(c) && channels(c)[0] <= 40;
 
-// The entries' values as the page exposes them.
+// The entries' texts as they show, also under a box.
 export async function entryValues(p) {
-  const c = await p.controls();
+  const c = await p.shownControls();
   return ['Edit1', 'Edit2', 'Edit3'].map((n) => (c[n] ? c[n].value : null));
 }
 
