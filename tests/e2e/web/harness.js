@@ -4,6 +4,7 @@
 import { basename } from 'node:path';
 
 let failures = null;
+let notes = null;
 
 function caller() {
   const frames = new Error().stack.split('\n').slice(1);
@@ -22,6 +23,11 @@ export function show(v) {
 export function check(condition, what) {
   if (!condition) failures.push(`${caller()}: ${what}`);
   return !!condition;
+}
+
+// A measured fact that the case's line reports, pass or fail.
+export function note(text) {
+  notes.push(text);
 }
 
 export function checkEq(got, expected, what) {
@@ -59,6 +65,7 @@ export async function runCases(cases, filter, boundMs) {
   for (const c of cases) {
     if (filter && !c.name.includes(filter)) continue;
     failures = [];
+    notes = [];
     const start = now();
     let timer;
     try {
@@ -82,6 +89,7 @@ export async function runCases(cases, filter, boundMs) {
     } else {
       console.log(`PASS ${c.name} (${secs} s)`);
     }
+    for (const n of notes) console.log(`  (${n})`);
   }
   return failed;
 }

@@ -1,7 +1,7 @@
 // The web cases of the show and the beep: it fills the screen, the snow, a
 // resize, leaving fullscreen, the close; a count of 0; the beep's period;
 // keys that must not reach a hidden control.
-import { check, checkEq, medianGap, now, pause, show, waitFor } from '../harness.js';
+import { check, checkEq, medianGap, note, now, pause, show, waitFor } from '../harness.js';
 import { BLACK, WHITE } from '../png.js';
 import { CLIENT, Program } from '../program.js';
 import { showRect } from '../view.js';
@@ -27,6 +27,7 @@ export async function showState(env) {
   if (!(await startShow(p, '50', '200', '1000', 'show'))) return;
   check((await p.dialogs()).length === 0, 'no box opens');
   const fullscreen = await p.fullscreen();
+  note(`fullscreen ${fullscreen ? 'granted' : 'not granted'} after the start click`);
   await pause(300);
   const first = await p.capture();
   await pause(1000);
@@ -138,6 +139,7 @@ export async function beep(env) {
       `${what}: ${times.length} sounds started in ${Math.round(t1 - t0)} ms, about ${expected} expected`);
     const gap = medianGap(times);
     check(gap >= c.period * 0.8 && gap <= c.period * 1.25, `${what}: median gap ${gap.toFixed(1)} ms`);
+    note(`${what}: ${times.length} sounds in ${Math.round(t1 - t0)} ms, median gap ${gap.toFixed(1)} ms`);
     check(starts.every((s) => s.state === 'running'), `${what}: the audio ran at every start: ${show([...new Set(starts.map((s) => s.state))])}`);
     if (c.period >= 300) {
       // Each beep is heard on the way to the output, as one burst.

@@ -1,6 +1,6 @@
 // The web cases of the window and its input: the setup state, the keyboard,
 // and the hints.
-import { check, checkEq, now, pause, show, waitFor } from '../harness.js';
+import { check, checkEq, note, now, pause, show, waitFor } from '../harness.js';
 import { BLACK, WHITE } from '../png.js';
 import { AWAY, CLIENT, CONTROLS, FRAME, Program, TITLE_BAR, controlRect } from '../program.js';
 import { inside, showRect } from '../view.js';
@@ -125,6 +125,7 @@ export async function hints(env) {
     const stayed = now() - start - shown;
     check((await p.tooltips()).length === 0, `${what} hides by itself`);
     check(stayed >= 2000 && stayed <= 3500, `${what} stayed ${Math.round(stayed)} ms`);
+    note(`the hint of Edit2 showed ${Math.round(shown)} ms after the pointer rested and stayed ${Math.round(stayed)} ms`);
   }
   await p.page.mouse.move(AWAY.x, AWAY.y);
 }
