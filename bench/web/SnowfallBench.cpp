@@ -5,6 +5,7 @@
 // the page as it does after every event. The per-pixel way reads the
 // canvas's size from the page twice a dot and draws each dot with one fillRect.
 #include <emscripten.h>
+#include <emscripten/heap.h>
 #include <malloc.h>
 
 #include <cstdint>
@@ -98,7 +99,7 @@ int main() {
   g_form->Show();
   g_heapAtStoredSize = static_cast<double>(mallinfo().uordblks);
   g_form->WindowState = wsMaximized;
-  Application->Platform().StartTimer(&g_listener, 0x7FFFFFFF);
-  Application->Run();
+  // Far longer than the benchmark runs: only the page's calls tick it.
+  Application->Platform().StartTimer(&g_listener, 0x40000000);
   return 0;
 }

@@ -6,7 +6,7 @@
 // putImageData), from the same seeds, both waiting until the canvas holds
 // the pixels; that both painted the same pixels; the memory; and the idle
 // show of the real page. Usage: node bench.js WEB-FOLDER PROFILE [--max-dots N]
-import { launch } from '../../tests/e2e/web/browser.js';
+import { launch, VIEWPORT } from '../../tests/e2e/web/browser.js';
 import { serve } from '../../tests/e2e/web/server.js';
 import { idleShow } from './idle.js';
 
@@ -19,7 +19,6 @@ const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 function helpers() {
   const canvas = document.querySelector('canvas.pixels');
   const context = canvas.getContext('2d', { alpha: false });
-  context.fillStyle = '#ffffff';
   Module.benchCanvas = canvas;
   Module.benchContext = context;
   // The benchmark's one timer; the page ticks it as it ticks any timer.
@@ -30,13 +29,16 @@ function helpers() {
     Module._bench_next_tick(seed, count);
     Module._velmora_timer(timer);
   };
+  // A canvas given a new size forgets its fill colour: set again after every clear.
   const clear = () => {
     tick(0, -1);
     sync();
+    context.fillStyle = '#ffffff';
   };
   const pixels = () => new Uint32Array(context.getImageData(0, 0, canvas.width, canvas.height).data.buffer);
   window.bench = {
-    size: () => [canvas.width, canvas.height, Module._bench_client_width(), Module._bench_client_height()],
+    // The canvas takes the client area's size with the first pixels put on it.
+    size: () => (clear(), [canvas.width, canvas.height, Module._bench_client_width(), Module._bench_client_height()]),
     // Milliseconds for k ticks of count dots each, seeds seed, seed+1, ...
     canvasTicks(seed, count, k) {
       clear();
@@ -87,6 +89,7 @@ const browser = await launch(profile);
 let status = 0;
 try {
   const page = (await browser.pages())[0] || (await browser.newPage());
+  await page.setViewport(VIEWPORT);
   page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
   await page.goto(`${server.url}bench/web/bench.html`, { waitUntil: 'load' });
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module._bench_client_width && Module._bench_client_width() > 200 && document.querySelector('canvas.pixels'), { timeout: 20000 });

@@ -4,7 +4,7 @@
 // process, from /proc and from the browser's own process list.
 import { readFileSync } from 'node:fs';
 
-import { launch } from '../../tests/e2e/web/browser.js';
+import { launch, VIEWPORT } from '../../tests/e2e/web/browser.js';
 import { serve } from '../../tests/e2e/web/server.js';
 
 const CLIENT = { x: 196, y: 137 };
@@ -26,8 +26,14 @@ export async function idleShow(folder, profile, seconds = 10) {
   const browser = await launch(profile);
   try {
     const page = (await browser.pages())[0] || (await browser.newPage());
+    await page.setViewport(VIEWPORT);
     await page.goto(server.url, { waitUntil: 'load' });
     await new Promise((r) => setTimeout(r, 500));
+    const cdp = await browser.target().createCDPSession();
+    // The page at rest first, in its setup state: what the browser spends with nothing to do.
+    const rest0 = await processes(cdp);
+    await new Promise((r) => setTimeout(r, 5000));
+    const rest1 = await processes(cdp);
     for (const [, left, top, text] of entries) {
       await page.mouse.click(CLIENT.x + left + 40, CLIENT.y + top + 10);
       await page.keyboard.type(text);
@@ -35,7 +41,6 @@ export async function idleShow(folder, profile, seconds = 10) {
     await page.mouse.click(CLIENT.x + 80 + 36, CLIENT.y + 80 + 12);
     await page.mouse.move(1000, 800);
     await new Promise((r) => setTimeout(r, 1500));
-    const cdp = await browser.target().createCDPSession();
     const pageCdp = await page.createCDPSession();
     await pageCdp.send('Performance.enable');
     const renderers = (await processes(cdp)).filter((p) => p.type === 'renderer');
@@ -65,13 +70,13 @@ export async function idleShow(folder, profile, seconds = 10) {
     const wall = (t1 - t0) / 1000;
     const cpu = (list, type) => list.filter((p) => p.type === type).reduce((s, p) => s + p.cpuTime, 0);
     const lines = [];
-    lines.push(`idle show (10 dots every 100 ms, no beep, ${wall.toFixed(1)} s; white pixels on the page's canvas ${w0}, then ${w1}):`);
+    lines.push(`idle show (10 dots every 100 ms, no beep, ${wall.toFixed(1)} s; canvas ${await page.evaluate(() => { const c = document.querySelector('canvas.pixels'); return c.width + ' x ' + c.height; })}; white pixels on the page's canvas ${w0}, then ${w1}):`);
     renderers.forEach((r, i) => {
       lines.push(`  renderer PID ${r.id} from /proc: ${(((proc1[i] - proc0[i]) / wall) * 100).toFixed(2)} % of one core (${(proc1[i] - proc0[i]).toFixed(2)} s)`);
     });
     for (const type of ['renderer', 'GPU', 'browser']) {
-      const d = cpu(list1, type) - cpu(list0, type);
-      lines.push(`  ${type} processes from the browser's process list: ${((d / wall) * 100).toFixed(2)} % of one core`);
+      const d = cpu(list1, type) - cpu(list0, type), r = cpu(rest1, type) - cpu(rest0, type);
+      lines.push(`  ${type} processes from the browser's process list: ${((d / wall) * 100).toFixed(2)} % of one core (at rest before the start: ${((r / 5) * 100).toFixed(2)} %)`);
     }
     lines.push(`  the page's main thread (Performance domain): tasks ${(((m1.TaskDuration - m0.TaskDuration) / wall) * 100).toFixed(2)} %, script ${(((m1.ScriptDuration - m0.ScriptDuration) / wall) * 100).toFixed(2)} %, its process ${(((m1.ProcessTime - m0.ProcessTime) / wall) * 100).toFixed(2)} % of one core`);
     const rendererShare = renderers.length ? ((proc1[0] - proc0[0]) / wall) * 100 : NaN;
