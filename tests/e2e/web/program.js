@@ -47,9 +47,13 @@ export class Program {
     await page.mouse.move(AWAY.x, AWAY.y);
     p.cdp = await session(page);
     await page.goto(url, { waitUntil: 'load' });
-    // Up once its five controls show.
-    const up = await waitFor(async () => Object.keys(await p.controls()).length === 5, 10000);
-    if (!up) throw new Error(`the page at ${url} did not show the window's five controls within 10 s`);
+    // Up once its three entries and two buttons show, wherever they are.
+    const up = await waitFor(async () => {
+      const e = await p.elements(['textbox', 'button']);
+      return e.filter((x) => x.role === 'textbox').length >= 3 && e.filter((x) => x.role === 'button').length >= 2;
+    }, 10000);
+    if (!up) throw new Error(`the page at ${url} did not show the window's entries and buttons within 10 s`);
+    await pause(100);
     // Where the close box is while nothing covers it: a box may make it
     // unreachable to the accessibility tree, never to the mouse.
     p.setupClose = await p.closeBox();

@@ -115,6 +115,8 @@ export async function manyDotsStayOffTheControls(env) {
     const r = controlRect(k);
     checkEq(before.count(r, (c, x, y) => after.at(x, y) !== c), 0, `pixels of ${k.name} the snow changed`);
   }
+  // The controls still show over the snow.
+  expectSetupPicture(after, 'under the snow', { underBox: true, boxes: covers });
 }
 
 export async function helpBox(env) {
