@@ -9,8 +9,9 @@ cd "$(dirname "$0")/../.."
 bash scripts/install-deps.sh
 bash scripts/build.sh web >/dev/null || exit 1
 here=tests/e2e/web
-if [ ! -d "$here/node_modules/puppeteer-core" ]; then
+if ! cmp -s "$here/package-lock.json" "$here/node_modules/.installed-from-lock" 2>/dev/null; then
   (cd "$here" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null) || exit 1
+  cp "$here/package-lock.json" "$here/node_modules/.installed-from-lock"
 fi
 mkdir -p build/bench-web
 rm -rf build/bench-web/profile build/bench-web/profile-idle

@@ -21,13 +21,14 @@ if [ ! -f "$page/index.html" ]; then
   exit 1
 fi
 # The lock file decides what is installed; again only when it changed.
-if ! cmp -s "$here/package-lock.json" "$here/node_modules/.package-lock.json" 2>/dev/null ||
-   [ ! -d "$here/node_modules/puppeteer-core" ]; then
+stamp="$here/node_modules/.installed-from-lock"
+if ! cmp -s "$here/package-lock.json" "$stamp" 2>/dev/null; then
   if ! (cd "$here" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund) >"$work/npm.log" 2>&1; then
     tail -20 "$work/npm.log"
     echo "FAIL the driver's packages could not be installed from the lock file"
     exit 1
   fi
+  cp "$here/package-lock.json" "$stamp"
 fi
 
 start=$(date +%s)
