@@ -21,8 +21,12 @@ struct Control {
 extern const Control kControls[5];
 enum { kButton1, kEdit1, kEdit2, kBitBtn1, kEdit3 };
 
-// Control i of the window whose client area is client, in root coordinates.
-Rect ControlRect(const Rect& client, int i);
+// A stored number of pixels on a screen of perInch pixels per inch: times
+// perInch over 96, to the nearest pixel (a half up).
+int Scaled(int stored, int perInch);
+// Control i of the window whose client area is client, in root coordinates,
+// on a screen of perInch pixels per inch.
+Rect ControlRect(const Rect& client, int i, int perInch = 96);
 // r shrunk by n pixels on each side.
 Rect Inset(const Rect& r, int n);
 bool Overlap(const Rect& a, const Rect& b);
