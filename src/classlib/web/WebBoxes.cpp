@@ -29,8 +29,8 @@ std::string LineBreaks(const std::string& text) {
 
 }  // namespace
 
-void WebPlatform::OpenBox(Handle owner, const std::string& text, const std::string& caption,
-                          BoxStyle style, BoxClosed closed) {
+void WebPlatform::DoOpenBox(Handle owner, const std::string& text, const std::string& caption,
+                            BoxStyle style, BoxClosed closed) {
   (void)owner;  // every box is modal to the whole page
   if (quit_) return;
   const int id = nextBox_++;
@@ -48,21 +48,18 @@ void WebPlatform::PageBoxClosed(int id, int button) {
   if (it == boxes_.end()) return;
   BoxClosed closed = std::move(it->second);
   boxes_.erase(it);
+  if (boxes_.empty() && activeAfterBoxes_) {
+    // The last box gives the activation back, as a system gives it to the
+    // window under it; a form the program keeps disabled waits for it.
+    const Handle form = activeAfterBoxes_;
+    activeAfterBoxes_ = 0;
+    Dispatch([this, form] { Activate(form); });
+  }
   static const BoxResult kResults[] = {BoxResult::Ok, BoxResult::Cancel, BoxResult::Yes,
                                        BoxResult::No};
-  const BoxResult result =
-      button >= 0 && button < 4 ? kResults[button] : BoxResult::Ok;  // as the page numbers them
-  Dispatch([this, closed = std::move(closed), result] {
-    // The form the box took the activation from gets it back, as a system
-    // gives it back to the window under a box that closes: unless the
-    // program keeps the form disabled until the box has closed.
-    if (boxes_.empty() && activeAfterBoxes_) {
-      const Handle form = activeAfterBoxes_;
-      activeAfterBoxes_ = 0;
-      Activate(form);
-    }
-    if (closed) closed(result);
-  });
+  // As the page numbers the buttons; anything else is taken as OK.
+  const BoxResult result = button >= 0 && button < 4 ? kResults[button] : BoxResult::Ok;
+  if (closed) closed(result);  // it dispatches itself
 }
 
 }  // namespace ui

@@ -7,7 +7,7 @@
 
 namespace ui {
 
-Handle WebPlatform::CreateControl(Handle window, const ControlDesc& desc, Listener* listener) {
+Handle WebPlatform::DoCreateControl(Handle window, const ControlDesc& desc, Listener* listener) {
   WebForm* form = Form(window);
   if (!form) throw std::invalid_argument("web: a control needs a form that is there");
   auto owned = std::make_unique<WebNode>();
@@ -49,11 +49,11 @@ std::string WebPlatform::GetText(Handle window) {
   return text;
 }
 
-void WebPlatform::SetText(Handle window, const std::string& text) {
+void WebPlatform::DoSetText(Handle window, const std::string& text) {
   if (Node(window)) velmora_page_set_text(static_cast<int>(window), text.c_str());
 }
 
-void WebPlatform::SetVisible(Handle window, bool visible) {
+void WebPlatform::DoSetVisible(Handle window, bool visible) {
   WebNode* node = Node(window);
   if (!node || node->visible == visible) return;
   node->visible = visible;
@@ -67,10 +67,8 @@ void WebPlatform::SetVisible(Handle window, bool visible) {
   velmora_page_set_visible(static_cast<int>(window), visible ? 1 : 0);
 }
 
-void WebPlatform::SetEnabled(Handle window, bool enabled) {
-  WebNode* node = Node(window);
-  if (!node || node->enabled == enabled) return;
-  node->enabled = enabled;
+void WebPlatform::DoSetEnabled(Handle window, bool enabled) {
+  if (!Node(window)) return;
   velmora_page_set_enabled(static_cast<int>(window), enabled ? 1 : 0);
 }
 

@@ -1,11 +1,12 @@
-// WebPlatform: forms. The page draws each as a window with its frame and
-// title bar; its client size comes from the page, which lays it out (the
-// stored outer frame less 4 px a side and the 19 px title bar, or the whole
-// page or screen when maximized). Activation: one form at a time, none while
-// a box is open.
+// WebPlatform: forms. The page draws each as a window with the shared frame
+// (platform/Frame.h); its client size comes from the page, which lays it out
+// (the stored outer frame less the frame, or the whole page or screen less
+// the title bar when maximized). Activation: one form at a time, none while a
+// box is open.
 #include <algorithm>
 #include <stdexcept>
 
+#include "../platform/Frame.h"
 #include "WebPage.h"
 #include "WebPlatform.h"
 
@@ -37,15 +38,16 @@ Handle WebPlatform::CreateForm(const FormDesc& desc, Listener* listener) {
   form.color = value(desc.color) & 0xFFFFFF;
   const Rect& b = desc.bounds;
   velmora_page_create_form(static_cast<int>(form.id), desc.caption.c_str(), b.left, b.top, b.width,
-                           b.height, form.color, FontPixels(desc.font.height),
-                           value(desc.font.color) & 0xFFFFFF, desc.icon == Icon::Program ? 1 : 0);
+                           b.height, kFrameBorder, kFrameCaption, form.color,
+                           FontPixels(desc.font.height), value(desc.font.color) & 0xFFFFFF,
+                           desc.icon == Icon::Program ? 1 : 0);
   form.client = {velmora_page_client_width(static_cast<int>(form.id)),
                  velmora_page_client_height(static_cast<int>(form.id))};
   Repaint(form);
   return form.id;
 }
 
-void WebPlatform::Destroy(Handle window) {
+void WebPlatform::DoDestroy(Handle window) {
   WebNode* node = Node(window);
   if (!node) return;
   if (WebForm* form = Form(window)) {
@@ -63,12 +65,13 @@ void WebPlatform::WindowGone(WebForm& form) {
     if (WebNode* node = Node(control)) node->alive = false;
   form.alive = false;
   form.pixels = {};
+  form.batch.Clear();
   if (active_ == form.id) active_ = 0;
   if (activeAfterBoxes_ == form.id) activeAfterBoxes_ = 0;
   velmora_page_destroy(static_cast<int>(form.id));
 }
 
-void WebPlatform::ShowForm(Handle window, ShowState state) {
+void WebPlatform::DoShowForm(Handle window, ShowState state) {
   WebForm* form = Form(window);
   if (!form) return;
   form->visible = true;
@@ -78,7 +81,7 @@ void WebPlatform::ShowForm(Handle window, ShowState state) {
   if (state != ShowState::Minimized) Activate(window);
 }
 
-void WebPlatform::SetShowState(Handle window, ShowState state) {
+void WebPlatform::DoSetShowState(Handle window, ShowState state) {
   WebForm* form = Form(window);
   if (!form || form->state == state) return;
   form->state = state;
@@ -86,7 +89,7 @@ void WebPlatform::SetShowState(Handle window, ShowState state) {
   TakeClientSize(*form);
 }
 
-ShowState WebPlatform::GetShowState(Handle window) {
+ShowState WebPlatform::ReadShowState(Handle window) {
   WebForm* form = Form(window);
   return form ? form->state : ShowState::Normal;
 }
@@ -109,7 +112,7 @@ void WebPlatform::TakeClientSize(WebForm& form) {
 
 void WebPlatform::PageResized(int id) {
   if (WebForm* form = Form(static_cast<Handle>(id))) TakeClientSize(*form);
-  PutPixels();
+  FlushPixels();
 }
 
 void WebPlatform::PageCloseAsked(int id) {
@@ -122,13 +125,16 @@ void WebPlatform::PageCloseAsked(int id) {
 }
 
 void WebPlatform::PagePressed(int id) {
-  Dispatch([this, id] { Activate(static_cast<Handle>(id)); });
+  const Handle window = static_cast<Handle>(id);
+  if (!Form(window) || active_ == window) return;
+  Dispatch([this, window] {
+    if (AcceptActivation(window)) DoActivate(window);
+  });
 }
 
-void WebPlatform::Activate(Handle window) {
+void WebPlatform::DoActivate(Handle window) {
   WebForm* form = Form(window);
-  // A disabled or hidden form is never activated.
-  if (!form || !form->enabled || !form->visible) return;
+  if (!form || !form->visible) return;
   if (!boxes_.empty()) {
     // The box has the activation; the form gets it when the last box closes.
     activeAfterBoxes_ = window;
@@ -156,7 +162,7 @@ Handle WebPlatform::GetFocus() {
   return Node(focused) ? focused : 0;
 }
 
-void WebPlatform::SetFocus(Handle window) {
+void WebPlatform::DoSetFocus(Handle window) {
   if (Node(window)) velmora_page_focus(static_cast<int>(window));
 }
 

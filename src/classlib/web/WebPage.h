@@ -15,9 +15,10 @@ void velmora_page_events_over();
 
 // Windows: a form is drawn by the page with its frame and title bar; a
 // control is one of the page's own elements on its form's client area.
+// The outer frame: border px a side, and a title bar caption px high.
 void velmora_page_create_form(int form, const char* caption, int left, int top, int width,
-                              int height, std::uint32_t color, int font_px,
-                              std::uint32_t text_color, int icon);
+                              int height, int border, int caption_height, std::uint32_t color,
+                              int font_px, std::uint32_t text_color, int icon);
 void velmora_page_create_control(int control, int form, int kind, int left, int top, int width,
                                  int height, const char* text, const char* hint, int word_wrap);
 void velmora_page_destroy(int window);
@@ -34,10 +35,11 @@ void velmora_page_set_enabled(int window, int enabled);
 int velmora_page_focused();  // the window of ours with the focus, or 0
 void velmora_page_focus(int window);
 
-// Puts the rectangle x, y, w, h of a form's RGBA client buffer (width by
-// height pixels, row by row) on its client area.
-void velmora_page_put_pixels(int form, const void* rgba, int width, int height, int x, int y,
-                             int w, int h);
+// Puts rectangles of a form's RGBA client buffer (width by height pixels,
+// row by row) on its client area: count of them, each four ints (left, top,
+// width, height).
+void velmora_page_put_pixels(int form, const void* rgba, int width, int height, const void* rects,
+                             int count);
 
 // Timers: the page calls velmora_timer(timer) every period.
 void velmora_page_start_timer(int timer, double milliseconds);

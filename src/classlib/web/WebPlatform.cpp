@@ -30,7 +30,7 @@ void WebPlatform::SetApplicationTitle(const std::string& title) {
 
 // The page runs the events: start-up returns, and they go on after it. What
 // start-up drew goes on the page now, as an event's pixels do when it returns.
-void WebPlatform::RunEventLoop() { PutPixels(); }
+void WebPlatform::RunEventLoop() { FlushPixels(); }
 
 void WebPlatform::Quit() {
   if (quit_) return;

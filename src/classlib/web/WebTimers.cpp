@@ -1,21 +1,17 @@
 // WebPlatform: timers, as the page's intervals. Each start takes a new id,
-// so a tick of a timer stopped meanwhile finds nothing. Periods below 10 ms
-// run at 10 ms, the shortest a desktop timer takes; a tick runs between the
-// page's other events, a box open or not.
-#include <algorithm>
-
+// so a tick of a timer stopped meanwhile finds nothing; a tick runs between
+// the page's other events, a box open or not.
 #include "WebPage.h"
 #include "WebPlatform.h"
 
 namespace ui {
 
-bool WebPlatform::StartTimer(Listener* listener, std::uint32_t milliseconds) {
-  StopTimer(listener);
+bool WebPlatform::ArmTimer(Listener* listener, std::uint32_t milliseconds) {
   if (quit_) return true;  // the program is over: nothing ticks any more
   const int id = nextTimer_++;
   timerOf_[listener] = id;
   timers_[id] = listener;
-  velmora_page_start_timer(id, std::max(milliseconds, kShortestTimerMs));
+  velmora_page_start_timer(id, milliseconds);
   return true;
 }
 

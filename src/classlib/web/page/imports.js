@@ -22,10 +22,10 @@ mergeInto(LibraryManager.library, {
   },
 
   velmora_page_create_form__deps: ['$velmoraPage'],
-  velmora_page_create_form: function (form, caption, left, top, width, height, color, fontPx,
-                                      textColor, icon) {
-    velmoraPage('createForm', [form, UTF8ToString(caption), left, top, width, height, color >>> 0,
-                               fontPx, textColor >>> 0, icon]);
+  velmora_page_create_form: function (form, caption, left, top, width, height, border,
+                                      captionHeight, color, fontPx, textColor, icon) {
+    velmoraPage('createForm', [form, UTF8ToString(caption), left, top, width, height, border,
+                               captionHeight, color >>> 0, fontPx, textColor >>> 0, icon]);
   },
   velmora_page_create_control__deps: ['$velmoraPage'],
   velmora_page_create_control: function (control, form, kind, left, top, width, height, text, hint,
@@ -89,8 +89,9 @@ mergeInto(LibraryManager.library, {
   },
 
   velmora_page_put_pixels__deps: ['$velmoraPage'],
-  velmora_page_put_pixels: function (form, rgba, width, height, x, y, w, h) {
-    velmoraPage('putPixels', [form, HEAPU8.buffer, rgba, width, height, x, y, w, h]);
+  velmora_page_put_pixels: function (form, rgba, width, height, rects, count) {
+    velmoraPage('putPixels', [form, HEAPU8.buffer, rgba, width, height,
+                              HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count)]);
   },
 
   velmora_page_start_timer__deps: ['$velmoraPage'],
