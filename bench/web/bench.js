@@ -8,7 +8,7 @@
 // show of the real page. Usage: node bench.js WEB-FOLDER PROFILE [--max-dots N]
 import { launch, VIEWPORT } from '../../tests/e2e/web/browser.js';
 import { serve } from '../../tests/e2e/web/server.js';
-import { idleShow } from './idle.js';
+import { idleShow, referenceShow } from './idle.js';
 
 const [folder, profile, ...rest] = process.argv.slice(2);
 const maxAt = rest.indexOf('--max-dots');
@@ -147,6 +147,7 @@ try {
 
 const idle = await idleShow(folder, `${profile}-idle`);
 console.log(`\n${idle.lines.join('\n')}`);
+console.log(`  for comparison, the same show drawn by a page script with one fillRect a dot on a canvas of the same size: ${await referenceShow(`${profile}-reference`)} of one core`);
 if (!idle.ok) {
   console.log('FAIL idle show: no dots came, or no renderer was found');
   status = 1;

@@ -87,6 +87,37 @@ export async function idleShow(folder, profile, seconds = 10) {
   }
 }
 
+// The same show drawn by ten lines of page script, one fillRect a dot on a
+// canvas of the same size under a bar of the same height: what the browser
+// itself spends to show a canvas that changes ten times a second.
+export async function referenceShow(profile, seconds = 10) {
+  const browser = await launch(profile);
+  try {
+    const page = (await browser.pages())[0] || (await browser.newPage());
+    await page.setViewport(VIEWPORT);
+    await page.setContent(`<body style="margin:0;background:#000;overflow:hidden">
+      <div style="height:19px;background:#0a246a"></div>
+      <canvas width="${VIEWPORT.width}" height="${VIEWPORT.height - 19}" style="display:block"></canvas>
+      <script>
+        const c = document.querySelector('canvas').getContext('2d', { alpha: false });
+        c.fillStyle = '#000'; c.fillRect(0, 0, ${VIEWPORT.width}, ${VIEWPORT.height - 19});
+        c.fillStyle = '#fff';
+        setInterval(() => { for (let i = 0; i < 10; ++i) c.fillRect(Math.random() * ${VIEWPORT.width} | 0, Math.random() * ${VIEWPORT.height - 19} | 0, 1, 1); }, 100);
+      </script></body>`);
+    await new Promise((r) => setTimeout(r, 1500));
+    const cdp = await browser.target().createCDPSession();
+    const a = await processes(cdp);
+    const t0 = performance.now();
+    await new Promise((r) => setTimeout(r, seconds * 1000));
+    const b = await processes(cdp);
+    const wall = (performance.now() - t0) / 1000;
+    const cpu = (list, type) => list.filter((p) => p.type === type).reduce((s, p) => s + p.cpuTime, 0);
+    return ['renderer', 'GPU'].map((type) => `${type} ${(((cpu(b, type) - cpu(a, type)) / wall) * 100).toFixed(2)} %`).join(', ');
+  } finally {
+    await browser.close().catch(() => {});
+  }
+}
+
 if (import.meta.url === `file://${process.argv[1]}`) {
   const r = await idleShow(process.argv[2], process.argv[3]);
   console.log(r.lines.join('\n'));
