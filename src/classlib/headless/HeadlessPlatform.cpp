@@ -75,12 +75,24 @@ void HeadlessPlatform::SetTabOrder(Handle form, const Handle* controls, std::siz
 void HeadlessPlatform::DoSetVisible(Handle window, bool visible) {
   Get(window).visible = visible;
   changes_.push_back({visible ? Change::Show : Change::Hide, window});
+  screenLog_.push_back({visible ? Shown::Show : Shown::Hide, window});
+}
+
+void HeadlessPlatform::DoSetText(Handle window, const std::string& text) {
+  Get(window).text = text;
+  screenLog_.push_back({Shown::Text, window});
+}
+
+void HeadlessPlatform::DoSetEnabled(Handle window, bool enabled) {
+  Get(window).enabled = enabled;
+  screenLog_.push_back({enabled ? Shown::Enable : Shown::Disable, window});
 }
 
 void HeadlessPlatform::DoShowForm(Handle form, ShowState state) {
   Window& w = Get(form);
   w.visible = true;
   changes_.push_back({Change::Show, form});
+  screenLog_.push_back({Shown::Show, form});
   if (state != w.state) {
     w.state = state;
     Resize(form);
@@ -91,14 +103,20 @@ void HeadlessPlatform::DoShowForm(Handle form, ShowState state) {
 void HeadlessPlatform::DoActivate(Handle form) {
   // A form closed meanwhile cannot be activated; the system ignores the request.
   if (form == 0 || form > windows_.size() || !windows_[form - 1].alive) return;
-  SystemActivate(form);
+  MakeActive(form);
 }
 
 void HeadlessPlatform::SystemActivate(Handle form) {
+  // A form that a box of its own keeps waiting hands the activation to the box.
+  if (!Get(form).enabled) return;
+  if (!AcceptActivation(form)) return;
+  MakeActive(form);
+}
+
+void HeadlessPlatform::MakeActive(Handle form) {
   Window& w = Get(form);
   if (!w.isForm) throw std::logic_error("headless: only a form can be active");
   if (active_ == form) return;
-  if (!AcceptActivation(form)) return;
   Deactivate();
   active_ = form;
   focus_ = form;  // until the form says where its focus goes
@@ -123,8 +141,41 @@ void HeadlessPlatform::DoSetFocus(Handle window) {
   focus_ = window;
 }
 
+void HeadlessPlatform::Tab(bool back) {
+  const std::vector<Handle>& order = Get(active_).tabOrder;
+  const std::size_t n = order.size();
+  std::size_t at = back ? 0 : n - 1;  // from the focused control, or from either end
+  for (std::size_t i = 0; i < n; ++i)
+    if (order[i] == focus_) at = i;
+  for (std::size_t step = 1; step <= n; ++step) {
+    const Handle next = order[(at + (back ? n - step : step)) % n];
+    const Window& c = Get(next);
+    if (c.visible && c.enabled) {
+      focus_ = next;
+      return;
+    }
+  }
+}
+
+Handle HeadlessPlatform::ControlAt(Handle form, int x, int y) const {
+  Get(form);
+  for (std::size_t i = windows_.size(); i-- > 0;) {  // the last made lies on top
+    const Window& c = windows_[i];
+    const Rect& r = c.bounds;
+    if (c.alive && c.parent == form && c.visible && x >= r.left && x < r.left + r.width &&
+        y >= r.top && y < r.top + r.height)
+      return i + 1;
+  }
+  return 0;
+}
+
 void HeadlessPlatform::PressKey(Key key, char character) {
-  if (!focus_ || !active_ || !Get(active_).enabled) return;
+  if (!active_ || !Get(active_).enabled) return;
+  if (key == Key::Tab || key == Key::ShiftTab) {
+    if (!Get(active_).tabOrder.empty()) Tab(key == Key::ShiftTab);
+    return;
+  }
+  if (!focus_) return;
   Window& w = Get(focus_);
   if (w.isForm) return;  // the form itself takes no keys
   if (w.kind == ControlKind::Edit) {
@@ -176,6 +227,7 @@ void HeadlessPlatform::DoSetShowState(Handle form, ShowState state) {
   if (w.state == state) return;
   w.state = state;
   changes_.push_back({Change::State, form, nullptr, static_cast<std::uint32_t>(state)});
+  screenLog_.push_back({Shown::State, form});
   Resize(form);  // a new size repaints the whole client area
 }
 
@@ -204,6 +256,7 @@ void HeadlessPlatform::DrawHeldPixels(Handle form) noexcept {
   if (it == batches_.end() || it->second->Empty()) return;
   PixelBatch& batch = *it->second;
   const Rgb color = batch.Color();
+  screenLog_.push_back({Shown::Pixels, form});
   if (batch.Listed()) {
     for (const PixelBatch::Point* p = batch.ListBegin(); p != batch.ListEnd(); ++p)
       Draw(form, p->x, p->y, color);
@@ -221,6 +274,7 @@ void HeadlessPlatform::DrawAllHeldPixels() noexcept {
 
 void HeadlessPlatform::DrawPixelNow(Handle form, int x, int y, Rgb color) {
   Get(form);
+  screenLog_.push_back({Shown::Pixels, form});
   Draw(form, x, y, color);
 }
 
@@ -311,6 +365,17 @@ void HeadlessPlatform::Click(Handle control) {
   Dispatch([listener] { listener->Clicked(); });
 }
 
+void HeadlessPlatform::PressAt(Handle form, int x, int y) {
+  SystemActivate(form);
+  if (!Get(form).enabled) return;  // a box is open over it
+  const Handle control = ControlAt(form, x, y);
+  if (!control) return;
+  const Window& c = Get(control);
+  if (!c.enabled) return;  // a disabled control takes no press of the mouse
+  focus_ = control;
+  if (c.kind != ControlKind::Edit) Click(control);
+}
+
 void HeadlessPlatform::TypeText(Handle edit, const std::string& text) {
   Window& w = Get(edit);
   if (w.kind != ControlKind::Edit) throw std::logic_error("headless: typing into a non-entry");
@@ -334,6 +399,8 @@ void HeadlessPlatform::DoOpenBox(Handle owner, const std::string& text, const st
   for (std::size_t i = 0; i < windows_.size(); ++i)
     if (windows_[i].alive && windows_[i].isForm && !windows_[i].enabled) disabled.push_back(i + 1);
   boxes_.push_back({owner, text, caption, style, now_, disabled});
+  screenLog_.push_back({Shown::Box, owner});
+  Deactivate();  // the box is the active window while it is open
   OpenedBox box{disableOwner ? owner : 0, std::move(closed)};
   if (boxesWait_) {
     open_.push_back(std::move(box));

@@ -65,7 +65,7 @@ class HeadlessPlatform : public PlatformBase {
     std::uint64_t time;
   };
   // Keys as the user types them into whatever has the focus.
-  enum class Key { Enter, Space, Character };
+  enum class Key { Enter, Space, Character, Tab, ShiftTab };
 
   // What the user and the system do
   // A press of a control as the system delivers it (a posted click among
@@ -73,19 +73,26 @@ class HeadlessPlatform : public PlatformBase {
   // or disabled, which the library must ignore; only a disabled form (a box
   // open over it) takes none.
   void Click(Handle control);
+  // The user presses the mouse at a point of a form's client area: the form
+  // is activated, and the control there, if one shows, takes the focus when
+  // it is enabled and the press (as Click) when it is a button.
+  void PressAt(Handle form, int x, int y);
   void TypeText(Handle edit, const std::string& text);
   void Close(Handle form);
   // Another program takes the activation away, and the user comes back.
   void SwitchAway();
   void SwitchBack(Handle form) { SystemActivate(form); }
   // A key goes to the focused control: an entry takes a character at its
-  // end, a button that shows and is enabled is pressed by Enter or Space.
+  // end, a button is pressed by Enter or Space; Tab and Shift+Tab walk the
+  // form's tab order, passing over what is hidden or disabled, as the system does.
   void PressKey(Key key, char character = 0);
   // A notice that a window was clicked, as another program could send it:
   // it reaches the listener of any window of ours (the form and entries
   // too), and nothing else.
   void ClickNotice(Handle window);
   void Repaint(Handle form);  // the system repaints the whole client area
+  // The control of the form that shows at a point of its client area, or 0.
+  Handle ControlAt(Handle form, int x, int y) const;
   void Advance(std::uint64_t milliseconds);  // runs every timer tick due meanwhile
 
   // Set by the test
@@ -133,6 +140,15 @@ class HeadlessPlatform : public PlatformBase {
   // is drawn, one that is not held back as it is set (outside the client area too).
   const std::vector<PixelWrite>& PixelWrites() const { return pixelWrites_; }
   void ClearPixelWrites() { pixelWrites_.clear(); }
+  // What reached the screen, in order: pixels drawn on a form, and every
+  // other change of what it shows.
+  struct Shown {
+    enum What { Pixels, Show, Hide, Text, Enable, Disable, State, Box } what;
+    Handle window = 0;
+    bool operator==(const Shown&) const = default;
+  };
+  const std::vector<Shown>& ScreenLog() const { return screenLog_; }
+  void ClearScreenLog() { screenLog_.clear(); }
 
   // Platform
   void SetApplicationTitle(const std::string& title) override { title_ = title; }
@@ -156,9 +172,9 @@ class HeadlessPlatform : public PlatformBase {
   Handle DoCreateControl(Handle form, const ControlDesc& desc, Listener* listener) override;
   void DoDestroy(Handle window) override;
   void DoShowForm(Handle form, ShowState state) override;
-  void DoSetText(Handle window, const std::string& text) override { Get(window).text = text; }
+  void DoSetText(Handle window, const std::string& text) override;
   void DoSetVisible(Handle window, bool visible) override;
-  void DoSetEnabled(Handle window, bool enabled) override { Get(window).enabled = enabled; }
+  void DoSetEnabled(Handle window, bool enabled) override;
   void DoSetShowState(Handle form, ShowState state) override;
   ShowState ReadShowState(Handle form) override { return Get(form).state; }
   void DoSetFocus(Handle window) override;
@@ -188,8 +204,10 @@ class HeadlessPlatform : public PlatformBase {
   Window& NewWindow(const std::string& text, Rect bounds, Listener* listener);
   void Resize(Handle form);
   void SystemActivate(Handle form);  // as the user or the system activates it
+  void MakeActive(Handle form);
   void Deactivate();
   void Draw(Handle form, int x, int y, Rgb color);  // one pixel on the screen, clipped
+  void Tab(bool back);
   void Finish(OpenedBox box, BoxResult result);
   Rgb ColorValue(const ColorDesc& color);
 
@@ -201,6 +219,7 @@ class HeadlessPlatform : public PlatformBase {
   std::vector<SoundCall> sounds_;
   std::vector<Change> changes_;
   std::vector<PixelWrite> pixelWrites_;
+  std::vector<Shown> screenLog_;
   std::map<Handle, std::unique_ptr<PixelBatch>> batches_;  // stable: the canvas keeps a reference
   bool holdPixels_ = true;
   bool showStateLag_ = false;
