@@ -74,8 +74,9 @@ void WebPlatform::DoSetEnabled(Handle window, bool enabled) {
 
 void WebPlatform::PageClicked(int id) {
   WebNode* node = Node(static_cast<Handle>(id));
-  if (!node || node->kind != WebNode::Kind::Button) return;
-  // Whether a hidden or disabled button may be pressed is the library's rule.
+  if (!node) return;
+  // Whether a hidden or disabled button may be pressed, and what a click on
+  // anything else means, is the library's business.
   Listener* listener = node->listener;
   Dispatch([listener] { listener->Clicked(); });
 }

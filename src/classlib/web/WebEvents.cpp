@@ -33,6 +33,14 @@ EMSCRIPTEN_KEEPALIVE void velmora_pressed(int form) {
   WithPlatform([=](ui::WebPlatform& p) { p.PagePressed(form); });
 }
 
+EMSCRIPTEN_KEEPALIVE void velmora_page_left() {
+  WithPlatform([](ui::WebPlatform& p) { p.PageLeft(); });
+}
+
+EMSCRIPTEN_KEEPALIVE void velmora_page_back() {
+  WithPlatform([](ui::WebPlatform& p) { p.PageBack(); });
+}
+
 EMSCRIPTEN_KEEPALIVE void velmora_timer(int timer) {
   WithPlatform([=](ui::WebPlatform& p) { p.PageTimer(timer); });
 }

@@ -68,6 +68,7 @@ void WebPlatform::WindowGone(WebForm& form) {
   form.batch.Clear();
   if (active_ == form.id) active_ = 0;
   if (activeAfterBoxes_ == form.id) activeAfterBoxes_ = 0;
+  if (activeBeforeLeft_ == form.id) activeBeforeLeft_ = 0;
   velmora_page_destroy(static_cast<int>(form.id));
 }
 
@@ -111,8 +112,9 @@ void WebPlatform::TakeClientSize(WebForm& form) {
 }
 
 void WebPlatform::PageResized(int id) {
-  if (WebForm* form = Form(static_cast<Handle>(id))) TakeClientSize(*form);
-  FlushPixels();
+  Dispatch([this, id] {
+    if (WebForm* form = Form(static_cast<Handle>(id))) TakeClientSize(*form);
+  });
 }
 
 void WebPlatform::PageCloseAsked(int id) {
@@ -127,6 +129,21 @@ void WebPlatform::PageCloseAsked(int id) {
 void WebPlatform::PagePressed(int id) {
   const Handle window = static_cast<Handle>(id);
   if (!Form(window) || active_ == window) return;
+  Dispatch([this, window] {
+    if (AcceptActivation(window)) DoActivate(window);
+  });
+}
+
+void WebPlatform::PageLeft() {
+  if (!active_) return;
+  activeBeforeLeft_ = active_;
+  Dispatch([this] { Deactivate(); });
+}
+
+void WebPlatform::PageBack() {
+  const Handle window = activeBeforeLeft_;
+  activeBeforeLeft_ = 0;
+  if (!Form(window) || active_) return;
   Dispatch([this, window] {
     if (AcceptActivation(window)) DoActivate(window);
   });

@@ -12,6 +12,8 @@ extern "C" {
 void velmora_page_set_title(const char* title);
 // The program's events are over: the page ends it once start-up has returned.
 void velmora_page_events_over();
+// The platform is gone: its windows, boxes and timers leave the page.
+void velmora_page_reset();
 
 // Windows: a form is drawn by the page with its frame and title bar; a
 // control is one of the page's own elements on its form's client area.

@@ -20,6 +20,9 @@ WebPlatform::WebPlatform() { current = this; }
 
 WebPlatform::~WebPlatform() {
   if (current == this) current = nullptr;
+  // Nothing of a platform outlives it on the page: a next one starts afresh
+  // (handles, boxes and timers are numbered again from 1).
+  velmora_page_reset();
 }
 
 WebPlatform* WebPlatform::Current() { return current; }

@@ -6,7 +6,9 @@
 // modal boxes as the page's dialogs, which never wait: they report their
 // close later; timers; a beep the page makes; a form's pixels in one RGBA
 // buffer of its client area, put on the page when an event returns.
-// Missing: minimizing, restoring and moving a window; a theme's colours.
+// The page leaving the foreground deactivates the active form, and its
+// coming back activates it again. Missing: minimizing, restoring and moving a
+// window by the user; a theme's colours.
 // The backend's one internal header: the other web/ files share it.
 #pragma once
 
@@ -86,6 +88,8 @@ class WebPlatform final : public PlatformBase {
   void PageCloseAsked(int id);
   void PageResized(int id);
   void PagePressed(int id);  // a press on a form: it becomes active
+  void PageLeft();           // another window of the desktop took the focus
+  void PageBack();           // and the page has it again
   void PageTimer(int id);
   void PageBoxClosed(int id, int button);
 
@@ -125,6 +129,7 @@ class WebPlatform final : public PlatformBase {
   std::vector<std::unique_ptr<WebNode>> nodes_;  // a handle is its index + 1
   Handle active_ = 0;
   Handle activeAfterBoxes_ = 0;  // the form to activate when the last box closes
+  Handle activeBeforeLeft_ = 0;  // the form to activate when the page comes back
   std::map<int, BoxClosed> boxes_;  // the open boxes, and what runs when each closes
   int nextBox_ = 1;
   std::map<Listener*, int> timerOf_;

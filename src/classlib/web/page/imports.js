@@ -16,6 +16,10 @@ mergeInto(LibraryManager.library, {
   velmora_page_set_title: function (title) {
     velmoraPage('setTitle', [UTF8ToString(title)]);
   },
+  velmora_page_reset__deps: ['$velmoraPage'],
+  velmora_page_reset: function () {
+    velmoraPage('reset', []);
+  },
   velmora_page_events_over__deps: ['$velmoraPage'],
   velmora_page_events_over: function () {
     velmoraPage('eventsOver', []);

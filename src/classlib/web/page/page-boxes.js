@@ -103,6 +103,7 @@
 
   function closeAllBoxes() {
     for (const b of P.boxes.splice(0)) b.element.remove();
+    P.modality();
   }
 
   Object.assign(P, {openBox, closeAllBoxes});

@@ -70,7 +70,12 @@
     const w = P.windows.get(id);
     if (!w) return '';
     if (w.kind === 'form') return w.captionElement.textContent;
-    if (w.kind === 'edit') return w.element.value;
+    if (w.kind === 'edit') {
+      // A one-line entry shows no line break, but gives back what the
+      // program set as long as the user has not changed it.
+      const set = w.setText;
+      return set && w.element.value === set.shown ? set.text : w.element.value;
+    }
     return w.label.textContent;
   }
 
@@ -82,6 +87,7 @@
       w.element.setAttribute('aria-label', value);
     } else if (w.kind === 'edit') {
       w.element.value = value;
+      w.setText = {text: value, shown: w.element.value};
     } else {
       w.label.textContent = value;
       if (w.element.hasAttribute('aria-description')) w.element.setAttribute('aria-label', value);

@@ -6,6 +6,7 @@
 
 (function (P) {
   const kStates = ['normal', 'minimized', 'maximized'];
+  let topmost = 0;
 
   function layout(form) {
     const s = form.element.style;
@@ -60,7 +61,9 @@
       // A press on the window outside its controls (its title bar, its
       // client area) activates it but leaves the focus where it is.
       if (!e.target.closest('.edit, .button')) e.preventDefault();
-      if (!P.boxes.length) P.tell('pressed', id);
+      if (P.boxes.length) return;
+      element.style.zIndex = ++topmost;  // the window pressed comes to the front
+      P.tell('pressed', id);
     });
     element.addEventListener('keydown', (e) => P.keyOnForm(form, e));
     document.getElementById('desktop').append(element);
@@ -160,6 +163,10 @@
   }
 
   window.addEventListener('resize', pageResized);
+  // The page as a whole is the program's place on the desktop: when another
+  // window takes the focus, the active form is no longer active.
+  window.addEventListener('blur', () => P.tell('page_left'));
+  window.addEventListener('focus', () => P.tell('page_back'));
   document.addEventListener('fullscreenchange', pageResized);
 
   Object.assign(P, {createForm, showForm, setShowState, clientSize, putPixels, modality, focused,

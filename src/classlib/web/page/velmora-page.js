@@ -89,15 +89,20 @@ var VelmoraPage = {
     if (mainReturned && mainStatus !== 0) end(mainStatus);
   }
 
-  function end(status) {
-    if (P.ended) return;
-    P.ended = true;
+  // Everything of the program off the page.
+  function reset() {
     P.stopAllTimers();
     P.hints.clear();
     P.closeAllBoxes();
     for (const w of P.windows.values()) w.element.remove();
     P.windows.clear();
     P.silence();
+  }
+
+  function end(status) {
+    if (P.ended) return;
+    P.ended = true;
+    reset();
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     document.documentElement.dataset.exitStatus = String(status);
     const notice = document.getElementById('ended');
@@ -109,7 +114,7 @@ var VelmoraPage = {
     document.querySelector('#ended button').addEventListener('click', () => location.reload());
   });
 
-  Object.assign(P, {start, eventsOver, boxesClosed});
+  Object.assign(P, {start, eventsOver, boxesClosed, reset});
 })(VelmoraPage);
 
 var Module = {
