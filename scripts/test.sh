@@ -10,7 +10,8 @@
 #    Wine in Xvfb (each case counts),
 #  - velmora.exe built a second time in another folder, the same bytes,
 #  - the end-to-end cases of the native program under openbox in Xvfb, and
-#    its .deb installed into a clean Debian root (each check counts).
+#    its .deb installed into a clean Debian root (each check counts),
+#  - the end-to-end cases of the web page in headless Chromium (each case counts).
 # Every part leaves a log; tally alone counts what the logs say.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -126,6 +127,11 @@ if build desktop; then
   part native-e2e bash tests/e2e/native/run.sh
   echo "native screenshots: $root/build/e2e/native-screenshots"
   part install native_package
+fi
+
+if build web; then
+  part web-e2e bash tests/e2e/web/run.sh
+  echo "web screenshots: $root/build/e2e/web-screenshots"
 fi
 
 if build web-conformance; then
