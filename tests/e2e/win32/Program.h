@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/Picture.h"
+
 namespace e2e {
 
 // Where things are, from the driver's command line and environment.
@@ -37,8 +39,8 @@ struct Control {
   const wchar_t* text;
 };
 extern const Control kControls[5];
-// The control of the stored layout that covers client pixel (x, y), or -1.
-int ControlAt(int x, int y);
+// The stored layout's five rectangles in a client area whose origin is at x, y.
+std::vector<Rect> StoredControlRects(int x, int y);
 
 // The running program: its process and its main window.
 class Velmora {
