@@ -72,12 +72,21 @@ void TApplication::HandleException(std::exception_ptr error) noexcept {
 }
 
 void TApplication::ShowException(const String& message) {
-  RunBox(0, ErrorBoxText(message), title_, BoxStyleOf(kErrorBoxType));
+  OpenBox(0, ErrorBoxText(message), title_, BoxStyleOf(kErrorBoxType));
 }
 
-ui::BoxResult TApplication::RunBox(ui::Handle owner, const String& text, const String& caption,
-                                   ui::BoxStyle style) {
-  if (owner) return platform_->RunModalBox(owner, text, caption, style);
+bool TApplication::OwnsForm(const TForm* form) const {
+  for (const TComponent* component : Components())
+    if (component == form) return true;
+  return false;
+}
+
+void TApplication::OpenBox(ui::Handle owner, const String& text, const String& caption,
+                           ui::BoxStyle style, std::function<void(ui::BoxResult)> closed) {
+  auto done = [closed = std::move(closed)](ui::BoxResult result) {
+    if (closed) closed(result);
+  };
+  if (owner) return platform_->OpenBox(owner, text, caption, style, std::move(done));
   std::vector<TForm*> disabled;
   for (TComponent* component : Components()) {
     auto* form = dynamic_cast<TForm*>(component);
@@ -87,20 +96,21 @@ ui::BoxResult TApplication::RunBox(ui::Handle owner, const String& text, const S
     }
   }
   const ui::Handle active = platform_->ActiveForm();
-  auto restore = [&] {
-    // A form may have been closed while the box was open.
+  // Runs when the box closes, which may be long after this call returned:
+  // a form may have been closed, or destroyed, meanwhile.
+  auto restore = [this, disabled, active] {
     for (TForm* form : disabled)
-      if (form->Handle()) form->Enabled = true;
+      if (OwnsForm(form) && form->Handle()) form->Enabled = true;
     for (TForm* form : disabled)
-      if (active && form->Handle() == active) platform_->Activate(active);
+      if (active && OwnsForm(form) && form->Handle() == active) platform_->Activate(active);
   };
-  ui::BoxResult result;
   try {
-    result = platform_->RunModalBox(0, text, caption, style);
+    platform_->OpenBox(0, text, caption, style, [restore, done](ui::BoxResult result) {
+      restore();
+      done(result);
+    });
   } catch (...) {
-    restore();
+    restore();  // no box opened
     throw;
   }
-  restore();
-  return result;
 }

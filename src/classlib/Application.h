@@ -4,6 +4,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 #include "Component.h"
@@ -32,7 +33,9 @@ class TApplication : public TComponent {
     if (!mainForm_) mainForm_ = form;
   }
 
-  // Shows the main form and handles events until the application terminates.
+  // Shows the main form and handles events until the application terminates;
+  // where the system runs the events itself it returns at once, and the
+  // events go on after it.
   void Run();
   void Terminate();
   bool Terminated() const { return terminated_; }
@@ -42,18 +45,24 @@ class TApplication : public TComponent {
   void HandleException(std::exception_ptr error) noexcept;
   // The application error box: the message, with "." added when its last
   // character comes after "." in code order, under the application title.
+  // Where the system cannot wait, it returns while the box is still open.
   void ShowException(const String& message);
 
-  // A modal box owned by a form, or by the application when owner is 0:
-  // then every other visible and enabled form waits while it is open, and
-  // the form that was active is active again after it.
-  ui::BoxResult RunBox(ui::Handle owner, const String& text, const String& caption,
-                       ui::BoxStyle style);
+  // Opens a modal box owned by a form, or by the application when owner is
+  // 0: then every other visible and enabled form waits while it is open, and
+  // when it closes they are enabled again and the form that was active is
+  // active again. closed, when given, runs once after that with the button
+  // that closed the box: before OpenBox returns on a desktop, later where
+  // the system cannot wait inside a handler.
+  void OpenBox(ui::Handle owner, const String& text, const String& caption, ui::BoxStyle style,
+               std::function<void(ui::BoxResult)> closed = {});
 
   TForm* MainForm() const { return mainForm_; }
 
  private:
   void FormClosed(TForm& form);
+  // Whether the form is still one of the application's (not destroyed).
+  bool OwnsForm(const TForm* form) const;
 
   std::unique_ptr<ui::Platform> platform_;
   String title_;

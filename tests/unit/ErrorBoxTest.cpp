@@ -61,4 +61,38 @@ TEST_F(ErrorBoxTest, ATimerHandlerThatThrowsReportsEveryTickAndKeepsTicking) {
   EXPECT_EQ(hp->MessageBoxes()[2].text, "tick.");
 }
 
+// Where the system cannot wait inside a handler, the box is still open when
+// the handler returns: the form stays disabled until the box closes, and is
+// enabled and active again after.
+TEST_F(ErrorBoxTest, ABoxThatOutlivesItsHandlerKeepsTheFormWaitingUntilItCloses) {
+  hp->SetBoxesWait(true);
+  int shown = -1;
+  Form1->Button1->OnClick = [&](TObject*) {
+    shown = MessageBox(0, "later", "caption", kBoxOkCancel);
+  };
+  Press(Form1->Button1);
+  EXPECT_EQ(shown, 0) << "the button that closes it is not known yet";
+  ASSERT_EQ(hp->OpenBoxes(), 1u);
+  EXPECT_FALSE(FormInfo().enabled);
+  EXPECT_FALSE(Form1->Enabled);
+  hp->SwitchAway();  // the box took the activation
+
+  ASSERT_TRUE(hp->CloseBox(ui::BoxResult::Cancel));
+  EXPECT_TRUE(FormInfo().enabled);
+  EXPECT_TRUE(Form1->Enabled);
+  EXPECT_EQ(hp->ActiveForm(), Form1->Handle()) << "active when the box opened, active again";
+  EXPECT_FALSE(hp->CloseBox(ui::BoxResult::Ok)) << "no box is left open";
+
+  // Opened while another program is active: the form is not activated after.
+  hp->SwitchAway();
+  Form1->Timer2->OnTimer = [](TObject*) { throw Exception("tick"); };
+  Form1->Timer2->Enabled = true;
+  hp->Advance(500);
+  ASSERT_EQ(hp->OpenBoxes(), 1u);
+  EXPECT_FALSE(Form1->Enabled);
+  hp->CloseBox(ui::BoxResult::Ok);
+  EXPECT_EQ(hp->ActiveForm(), 0u);
+  EXPECT_TRUE(Form1->Enabled);
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // FltkPlatform: modal boxes and the alert. A box is a window of our own: its
 // icon drawn here (a stop sign for errors), its text shown exactly as given
 // ('@' included, every line break as one), its buttons, and a nested event
-// loop in which the timers keep ticking. The alert is the X bell.
+// loop in which the timers keep ticking; its close is reported before the
+// call returns. The alert is the X bell.
 #include "FltkPlatform.h"
 
 #include <FL/Fl_Button.H>
@@ -157,8 +158,8 @@ void Answer(Fl_Widget* button, void* data) {
 
 }  // namespace
 
-BoxResult FltkPlatform::RunModalBox(Handle owner, const std::string& text,
-                                    const std::string& caption, BoxStyle style) {
+void FltkPlatform::OpenBox(Handle owner, const std::string& text, const std::string& caption,
+                           BoxStyle style, BoxClosed closed) {
   Open();
   FlushPixels();  // what was drawn shows before the box
   HideHint();
@@ -238,7 +239,8 @@ BoxResult FltkPlatform::RunModalBox(Handle owner, const std::string& text,
   // none, the backend does.
   if (!quitting_ && wasActive && wasActive->widget && !HasWindowManager())
     Activate(reinterpret_cast<Handle>(wasActive));
-  return box.result;
+  const BoxResult result = box.result;
+  Dispatch([&closed, result] { closed(result); });
 }
 
 void FltkPlatform::PlaySound(Sound sound) {

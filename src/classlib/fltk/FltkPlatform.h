@@ -113,8 +113,8 @@ class FltkPlatform final : public Platform {
   bool StartTimer(Listener* listener, std::uint32_t milliseconds) override;
   void StopTimer(Listener* listener) override;
 
-  BoxResult RunModalBox(Handle owner, const std::string& text, const std::string& caption,
-                        BoxStyle style) override;
+  void OpenBox(Handle owner, const std::string& text, const std::string& caption, BoxStyle style,
+               BoxClosed closed) override;
   void PlaySound(Sound sound) override;
 
   bool ReadPreciseCounter(std::uint64_t& value) override;

@@ -263,8 +263,8 @@ void HeadlessPlatform::Close(Handle form) {
   Deliver([listener] { listener->Closed(); });
 }
 
-BoxResult HeadlessPlatform::RunModalBox(Handle owner, const std::string& text,
-                                        const std::string& caption, BoxStyle style) {
+void HeadlessPlatform::OpenBox(Handle owner, const std::string& text, const std::string& caption,
+                               BoxStyle style, BoxClosed closed) {
   // As the system does: a box owned by a form disables that form while it is open.
   const bool disableOwner = owner && Get(owner).enabled;
   if (disableOwner) Get(owner).enabled = false;
@@ -272,11 +272,35 @@ BoxResult HeadlessPlatform::RunModalBox(Handle owner, const std::string& text,
   for (std::size_t i = 0; i < windows_.size(); ++i)
     if (windows_[i].alive && windows_[i].isForm && !windows_[i].enabled) disabled.push_back(i + 1);
   boxes_.push_back({owner, text, caption, style, now_, disabled});
+  OpenedBox box{disableOwner ? owner : 0, std::move(closed)};
+  if (boxesWait_) {
+    open_.push_back(std::move(box));
+    return;
+  }
   const MessageBoxCall call = boxes_.back();
   BoxResult result = BoxResult::Ok;
-  if (onMessageBox) result = onMessageBox(call);
-  if (disableOwner && windows_[owner - 1].alive) windows_[owner - 1].enabled = true;
-  return result;
+  try {
+    if (onMessageBox) result = onMessageBox(call);
+  } catch (...) {
+    // The box could not be shown: nothing opened, and nothing will close.
+    if (box.disabledOwner) Get(box.disabledOwner).enabled = true;
+    throw;
+  }
+  Finish(std::move(box), result);
+}
+
+bool HeadlessPlatform::CloseBox(BoxResult result) {
+  if (open_.empty()) return false;
+  OpenedBox box = std::move(open_.back());
+  open_.pop_back();
+  Finish(std::move(box), result);
+  return true;
+}
+
+void HeadlessPlatform::Finish(OpenedBox box, BoxResult result) {
+  const Handle owner = box.disabledOwner;
+  if (owner && windows_[owner - 1].alive) windows_[owner - 1].enabled = true;
+  Deliver([&box, result] { box.closed(result); });
 }
 
 bool HeadlessPlatform::ReadPreciseCounter(std::uint64_t& value) {

@@ -83,7 +83,15 @@ class HeadlessPlatform : public Platform {
   void Advance(std::uint64_t milliseconds);  // runs every timer tick due meanwhile
 
   // Set by the test
-  std::function<BoxResult(const MessageBoxCall&)> onMessageBox;  // runs while the box is open
+  // Runs while a box is open and gives the button that closes it; a box
+  // closes before OpenBox returns, as on a desktop, unless boxes wait.
+  std::function<BoxResult(const MessageBoxCall&)> onMessageBox;
+  // Boxes stay open after OpenBox returns, as where the system cannot wait
+  // inside a handler, until the test closes them with CloseBox.
+  void SetBoxesWait(bool wait) { boxesWait_ = wait; }
+  // Closes the box opened last of those still open; false when none is.
+  bool CloseBox(BoxResult result);
+  std::size_t OpenBoxes() const { return open_.size(); }
   void SetPreciseCounter(std::optional<std::uint64_t> value) { counter_ = value; }
   void SetMillisecondsSinceBoot(std::uint32_t value) { tickCount_ = value; }
   void SetTimerLimit(int count) { timerLimit_ = count; }
@@ -139,13 +147,17 @@ class HeadlessPlatform : public Platform {
   Rgb SystemColorValue(SystemColor color) override;
   bool StartTimer(Listener* listener, std::uint32_t milliseconds) override;
   void StopTimer(Listener* listener) override;
-  BoxResult RunModalBox(Handle owner, const std::string& text, const std::string& caption,
-                        BoxStyle style) override;
+  void OpenBox(Handle owner, const std::string& text, const std::string& caption, BoxStyle style,
+               BoxClosed closed) override;
   void PlaySound(Sound sound) override { sounds_.push_back({sound, now_}); }
   bool ReadPreciseCounter(std::uint64_t& value) override;
   std::uint32_t MillisecondsSinceBoot() override { return tickCount_; }
 
  private:
+  struct OpenedBox {
+    Handle disabledOwner;  // 0 when the box disabled no form of its own
+    BoxClosed closed;
+  };
   struct Timer {
     std::uint32_t period;
     std::uint64_t due;
@@ -157,11 +169,14 @@ class HeadlessPlatform : public Platform {
   Window& NewWindow(const std::string& text, Rect bounds, Listener* listener);
   void Resize(Window& form);
   void Deactivate();
+  void Finish(OpenedBox box, BoxResult result);
   Rgb ColorValue(const ColorDesc& color);
 
   std::vector<Window> windows_;  // a handle is its index + 1
   std::map<const Listener*, Timer> timers_;
   std::vector<MessageBoxCall> boxes_;
+  std::vector<OpenedBox> open_;  // boxes that wait, the last opened last
+  bool boxesWait_ = false;
   std::vector<SoundCall> sounds_;
   std::vector<Change> changes_;
   std::vector<PixelWrite> pixelWrites_;  // every SetPixel asked for, clipped or not

@@ -108,7 +108,9 @@ class Platform {
 
   // Application
   virtual void SetApplicationTitle(const std::string& title) = 0;
-  virtual void RunEventLoop() = 0;  // until Quit; returns at once where nothing waits for events
+  // Handles events until Quit; where the system runs the events itself (or
+  // nothing waits for them) it returns at once and the events go on after.
+  virtual void RunEventLoop() = 0;
   virtual void Quit() = 0;
   // How the program was asked to show its first window.
   virtual ShowState LaunchShowState() = 0;
@@ -150,10 +152,15 @@ class Platform {
   virtual bool StartTimer(Listener* listener, std::uint32_t milliseconds) = 0;
   virtual void StopTimer(Listener* listener) = 0;
 
-  // A modal box owned by a form, or by the application itself when owner is
-  // 0; it waits until the user closes it while timers keep ticking.
-  virtual BoxResult RunModalBox(Handle owner, const std::string& text, const std::string& caption,
-                                BoxStyle style) = 0;
+  // Opens a modal box owned by a form, or by the application itself when
+  // owner is 0, and returns without waiting for it: closed runs once, on the
+  // GUI thread through Deliver, with the button that closed it. A desktop
+  // backend may run its system's nested loop inside the call and run closed
+  // before it returns; timers keep ticking while the box is open either way.
+  // When OpenBox throws, no box opened and closed never runs.
+  using BoxClosed = std::function<void(BoxResult)>;
+  virtual void OpenBox(Handle owner, const std::string& text, const std::string& caption,
+                       BoxStyle style, BoxClosed closed) = 0;
   virtual void PlaySound(Sound sound) = 0;
 
   // Clocks for seeding the random generator

@@ -1,5 +1,6 @@
 // Modal message boxes and the desktop's sounds, mapped to the system's
-// box flags, results and sound types.
+// box flags, results and sound types. A box runs the system's own nested
+// loop and reports its close before the call returns.
 #include "Win32Internal.h"
 
 namespace ui {
@@ -24,8 +25,8 @@ BoxResult ResultOf(int id) {
 
 }  // namespace
 
-BoxResult Win32Platform::RunModalBox(Handle owner, const std::string& text,
-                                     const std::string& caption, BoxStyle style) {
+void Win32Platform::OpenBox(Handle owner, const std::string& text, const std::string& caption,
+                            BoxStyle style, BoxClosed closed) {
   state_->Init();
   state_->ShowPendingPixels();
   const std::wstring wtext = Widen(text), wcaption = Widen(caption);
@@ -33,7 +34,9 @@ BoxResult Win32Platform::RunModalBox(Handle owner, const std::string& text,
   // capture survives it.
   HWND ownerWindow = owner ? Wnd(owner) : state_->application.hwnd;
   if (!owner) ::ReleaseCapture();
-  return ResultOf(::MessageBoxW(ownerWindow, wtext.c_str(), wcaption.c_str(), FlagsOf(style)));
+  const BoxResult result =
+      ResultOf(::MessageBoxW(ownerWindow, wtext.c_str(), wcaption.c_str(), FlagsOf(style)));
+  state_->Dispatch([&closed, result] { closed(result); });
 }
 
 void Win32Platform::PlaySound(Sound sound) {
