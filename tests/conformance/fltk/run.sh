@@ -9,7 +9,7 @@ suite=${1:+$(realpath -m "$1")}
 shift || true
 cd "$(dirname "$0")/../../.."
 root=$(pwd)
-suite=${suite:-$root/build/desktop/tests/conformance/velmora_conformance}
+suite=${suite:-$root/build/desktop/conformance_fltk}
 work="$root/build/conformance/fltk"
 mkdir -p "$work"
 if [ ! -x "$suite" ]; then

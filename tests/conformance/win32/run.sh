@@ -11,7 +11,7 @@ exe=${1:+$(realpath -m "$1")}
 shift || true
 cd "$(dirname "$0")/../../.."
 source scripts/wine-env.sh
-exe=${exe:-$VELMORA_BUILD/win32-conformance/tests/conformance/velmora_conformance.exe}
+exe=${exe:-$VELMORA_BUILD/win32-conformance/conformance_win32.exe}
 work="$VELMORA_BUILD/conformance/win32"
 mkdir -p "$work"
 if [ ! -f "$exe" ]; then
