@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs the whole test suite and ends with "N passed, N failed":
 #  - the unit tests on the headless backend (each test counts),
+#  - the conformance suite on the headless backend, with boxes that close
+#    at once and with boxes that wait, and on the FLTK backend under openbox
+#    in Xvfb (each case counts),
 #  - the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 #  - a bounded libFuzzer run over the entry conversion,
 #  - the end-to-end cases and resource checks of the real velmora.exe under
@@ -95,6 +98,8 @@ fi
 
 if build linux; then
   part unit build/linux/unit_tests
+  part conformance-headless build/linux/conformance_headless
+  part conformance-headless-waiting build/linux/conformance_headless_waiting
 fi
 
 if build linux-sanitize; then
@@ -117,6 +122,7 @@ native_package() {
 }
 
 if build desktop; then
+  part conformance-fltk bash tests/conformance/fltk/run.sh
   part native-e2e bash tests/e2e/native/run.sh
   echo "native screenshots: $root/build/e2e/native-screenshots"
   part install native_package

@@ -3,9 +3,10 @@
 #include "Controls.h"
 
 #include "LoadContext.h"
+#include "Scaling.h"
 
 void TControl::Load(const ComponentLayout& layout, const LoadContext& context) {
-  bounds_ = BoundsOf(layout);
+  bounds_ = ScaleToScreen(BoundsOf(layout), context.pixelsPerInch);
   text_ = layout.Caption;
   hint_ = layout.Hint;
   showHint_ = layout.ShowHint;

@@ -45,7 +45,8 @@ class TControl : public TComponent, public ui::Listener {
   // Whether the keyboard may reach it: it shows and is enabled.
   bool CanFocus() const { return visible_ && enabled_; }
 
-  // Takes the stored values and creates the control's window on the form.
+  // Takes the stored values, its place and size scaled to the screen, and
+  // creates the control's window on the form.
   void Load(const ComponentLayout& layout, const LoadContext& context);
 
  protected:

@@ -3,6 +3,7 @@
 #include "Form.h"
 
 #include "Loader.h"
+#include "Scaling.h"
 
 TForm::~TForm() {
   // Destroy the components while the window still exists, then the window.
@@ -15,9 +16,14 @@ TForm::~TForm() {
 void TForm::LoadLayout(const FormLayout& layout, const PublishedInterface& published) {
   ui::Platform& platform = Platform();
   Name = layout.Name;
-  bounds_ = BoundsOf(layout);
+  // Once, as the form is made: the stored pixels of a 96 pixels-per-inch
+  // screen become the screen's, so that the form keeps its size in inches.
+  pixelsPerInch_ = platform.PixelsPerInch();
+  if (pixelsPerInch_ < 1) pixelsPerInch_ = kStoredPixelsPerInch;
+  bounds_ = ScaleFormToScreen(BoundsOf(layout), pixelsPerInch_);
   color_ = layout.Color;
-  font_ = TFont{layout.Font.Name, layout.Font.Height, layout.Font.Charset, layout.Font.Color};
+  font_ = TFont{layout.Font.Name, ScaleToScreen(layout.Font.Height, pixelsPerInch_),
+                layout.Font.Charset, layout.Font.Color};
 
   ui::FormDesc desc;
   desc.caption = layout.Caption;
@@ -29,7 +35,7 @@ void TForm::LoadLayout(const FormLayout& layout, const PublishedInterface& publi
   client_ = platform.GetClientSize(handle_);
   canvas_ = std::make_unique<TCanvas>(platform, handle_);
 
-  tabOrder_ = LoadComponents(*this, handle_, layout.Components, published);
+  tabOrder_ = LoadComponents(*this, handle_, pixelsPerInch_, layout.Components, published);
   std::vector<ui::Handle> windows;
   for (TControl* control : tabOrder_) windows.push_back(control->Handle());
   platform.SetTabOrder(handle_, windows.data(), windows.size());

@@ -1,8 +1,8 @@
-// TForm: a top-level window built from its stored layout, with a canvas for
-// drawing straight on its client area. The form decides where the keyboard
-// focus goes: to the first control in tab order when it is first activated,
-// back to the control that had it when it is activated again, and never to a
-// control that is hidden or disabled.
+// TForm: a top-level window built from its stored layout, scaled to the
+// screen's density, with a canvas for drawing straight on its client area.
+// The form decides where the keyboard focus goes: to the first control in tab
+// order when it is first activated, back to the control that had it when it
+// is activated again, and never to a control that is hidden or disabled.
 #pragma once
 
 #include <functional>
@@ -31,6 +31,7 @@ class TForm : public TComponent, public ui::Listener {
   int GetClientHeight() const { return client_.height; }
   TWindowState GetWindowState() const;
   void SetWindowState(TWindowState state);
+  int GetPixelsPerInch() const { return pixelsPerInch_; }
   TCanvas* GetCanvas() const { return canvas_.get(); }
   bool GetVisible() const { return visible_; }
   bool GetEnabled() const { return enabled_; }
@@ -50,6 +51,8 @@ class TForm : public TComponent, public ui::Listener {
   ReadOnlyProperty<TForm, int, &TForm::GetClientWidth> ClientWidth{this};
   ReadOnlyProperty<TForm, int, &TForm::GetClientHeight> ClientHeight{this};
   Property<TForm, TWindowState, &TForm::GetWindowState, &TForm::SetWindowState> WindowState{this};
+  // The screen's density the form was scaled to when it was made.
+  ReadOnlyProperty<TForm, int, &TForm::GetPixelsPerInch> PixelsPerInch{this};
   ReadOnlyProperty<TForm, TCanvas*, &TForm::GetCanvas> Canvas{this};
   ReadOnlyProperty<TForm, bool, &TForm::GetVisible> Visible{this};
   Property<TForm, bool, &TForm::GetEnabled, &TForm::SetEnabled> Enabled{this};
@@ -62,7 +65,8 @@ class TForm : public TComponent, public ui::Listener {
   std::function<void(TForm&)> OnWindowClosed;
 
  protected:
-  // Creates the window and every component of the layout, then binds the
+  // Creates the window and every component of the layout, their places,
+  // sizes and the font height scaled to the screen's density, then binds the
   // designer's fields and the handlers by name. A name that the form class
   // does not publish is an error of the program and raises Exception.
   void LoadLayout(const FormLayout& layout, const PublishedInterface& published);
@@ -80,6 +84,7 @@ class TForm : public TComponent, public ui::Listener {
   TColor color_ = clBlack;
   TFont font_;
   ui::Rect bounds_;
+  int pixelsPerInch_ = 96;
   ui::Handle handle_ = 0;
   ui::Size client_;
   std::unique_ptr<TCanvas> canvas_;

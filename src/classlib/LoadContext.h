@@ -9,6 +9,7 @@
 
 struct LoadContext {
   ui::Handle parent = 0;  // the form's window
+  int pixelsPerInch = 96;  // the screen's, which the stored places and sizes scale to
   // The handler a stored event names; an unknown name raises Exception.
   std::function<TNotifyEvent(const char* name)> Handler;
 };

@@ -36,10 +36,10 @@ const Entry& Find(const std::vector<Entry>& entries, const char* kind, const cha
 
 }  // namespace
 
-std::vector<TControl*> LoadComponents(TComponent& form, ui::Handle window,
+std::vector<TControl*> LoadComponents(TComponent& form, ui::Handle window, int pixelsPerInch,
                                       std::span<const ComponentLayout> components,
                                       const PublishedInterface& published) {
-  const LoadContext context{window, [&](const char* name) {
+  const LoadContext context{window, pixelsPerInch, [&](const char* name) {
                               return Find(published.Methods, "Method", name).Bind(form);
                             }};
   std::vector<TControl*> controls;

@@ -12,9 +12,10 @@
 
 class TControl;
 
-// Creates every component of the layout owned by form, in the stored order.
-// Returns the controls that take part in Tab, in tab order. A name that the
-// form class does not publish is an error of the program and raises Exception.
-std::vector<TControl*> LoadComponents(TComponent& form, ui::Handle window,
+// Creates every component of the layout owned by form, in the stored order,
+// its places and sizes scaled to a screen of pixelsPerInch. Returns the
+// controls that take part in Tab, in tab order. A name that the form class
+// does not publish is an error of the program and raises Exception.
+std::vector<TControl*> LoadComponents(TComponent& form, ui::Handle window, int pixelsPerInch,
                                       std::span<const ComponentLayout> components,
                                       const PublishedInterface& published);

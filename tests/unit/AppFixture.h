@@ -14,6 +14,8 @@ class AppFixture : public ::testing::Test {
   void SetUp() override {
     auto platform = std::make_unique<ui::HeadlessPlatform>();
     hp = platform.get();
+    hp->SetPixelsPerInch(pixelsPerInch);
+    hp->HoldPixelsBack(holdPixelsBack);
     app = std::make_unique<TApplication>(std::move(platform));
     Application = app.get();
     Application->Initialize();
@@ -42,6 +44,8 @@ class AppFixture : public ::testing::Test {
     return {Form1->Button1, Form1->Edit1, Form1->Edit2, Form1->BitBtn1, Form1->Edit3};
   }
 
+  bool holdPixelsBack = true;  // false: the form draws each pixel as it is set
   std::unique_ptr<TApplication> app;
   ui::HeadlessPlatform* hp = nullptr;
+  int pixelsPerInch = 96;  // the screen's density, set before the form is made
 };

@@ -4,6 +4,9 @@
 // repaints the whole client area; a start-up that fails says so.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "AppFixture.h"
 
 int VelmoraMain();  // the program's entry, built into the tests under this name
@@ -90,6 +93,41 @@ TEST_F(FocusTest, ClickNoticesCountOnlyForAButtonOfOursThatCanBePressed) {
   Start("50", "10", "1000");
   hp->ClickNotice(Form1->BitBtn1->Handle());
   EXPECT_EQ(hp->MessageBoxes().size(), 1u) << "once hidden, the help button is not pressed";
+}
+
+// The system hands a press to a button whatever its state (a posted click,
+// a notice, a key while it has the focus): a hidden or disabled one ignores
+// every kind, and once it shows and is enabled again it takes each.
+TEST_F(FocusTest, AHiddenOrDisabledButtonIgnoresEveryKindOfPress) {
+  const struct {
+    const char* name;
+    std::function<void(ui::HeadlessPlatform&, ui::Handle)> press;
+  } kPresses[] = {
+      {"click", [](ui::HeadlessPlatform& p, ui::Handle b) { p.Click(b); }},
+      {"click notice", [](ui::HeadlessPlatform& p, ui::Handle b) { p.ClickNotice(b); }},
+      {"Enter", [](ui::HeadlessPlatform& p, ui::Handle b) { p.SetFocus(b); p.PressKey(Key::Enter); }},
+      {"Space", [](ui::HeadlessPlatform& p, ui::Handle b) { p.SetFocus(b); p.PressKey(Key::Space); }},
+  };
+  const struct {
+    const char* name;
+    std::function<void(TControl&, bool)> set;
+  } kStates[] = {
+      {"hidden", [](TControl& c, bool on) { c.Visible = on; }},
+      {"disabled", [](TControl& c, bool on) { c.Enabled = on; }},
+  };
+  int clicks = 0;
+  Form1->BitBtn1->OnClick = [&](TObject*) { ++clicks; };
+  for (const auto& state : kStates)
+    for (const auto& press : kPresses) {
+      SCOPED_TRACE(std::string(state.name) + ", " + press.name);
+      clicks = 0;
+      state.set(*Form1->BitBtn1, false);
+      press.press(*hp, Form1->BitBtn1->Handle());
+      EXPECT_EQ(clicks, 0);
+      state.set(*Form1->BitBtn1, true);
+      press.press(*hp, Form1->BitBtn1->Handle());
+      EXPECT_EQ(clicks, 1) << "it can be pressed again";
+    }
 }
 
 TEST_F(FocusTest, TheMaximizeOfASuccessfulStartClearsTheDotsOfTheSmallWindow) {

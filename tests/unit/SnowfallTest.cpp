@@ -129,6 +129,11 @@ TEST_F(SnowfallTest, DotsOnAControlStillShowingAreNotPaintedOverIt) {
 }
 
 TEST_F(SnowfallTest, EmptyClientAreaPutsEveryDotAtZero) {
+  // A held-back batch has no room for a pixel outside the client area: see
+  // every dot asked for on a form that draws each one as it is set.
+  TearDown();
+  holdPixelsBack = false;
+  SetUp();
   hp->SetPreciseCounter(99);
   StartShow("6");
   Form1->WindowState = wsMinimized;  // a minimized window has no client area

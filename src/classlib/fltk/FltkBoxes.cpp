@@ -158,10 +158,9 @@ void Answer(Fl_Widget* button, void* data) {
 
 }  // namespace
 
-void FltkPlatform::OpenBox(Handle owner, const std::string& text, const std::string& caption,
+void FltkPlatform::DoOpenBox(Handle owner, const std::string& text, const std::string& caption,
                            BoxStyle style, BoxClosed closed) {
   Open();
-  FlushPixels();  // what was drawn shows before the box
   HideHint();
   const std::string shown = WithLineBreaks(text);
   const bool hasIcon = style.icon != BoxIcon::None;
@@ -208,7 +207,6 @@ void FltkPlatform::OpenBox(Handle owner, const std::string& text, const std::str
   // The box becomes the active window: the form that was active learns it
   // now, while its focused control is still the focus (FLTK moves the focus
   // into the box as it shows).
-  FltkForm* wasActive = active_;
   if (active_) FormUnfocused(*active_);
   box.position(std::clamp(x, sx, std::max(sx, sx + sw - w)), std::clamp(y, sy, std::max(sy, sy + sh - h)));
   box.show();
@@ -235,12 +233,9 @@ void FltkPlatform::OpenBox(Handle owner, const std::string& text, const std::str
 
   while (box.shown() && !quitting_) Fl::wait(1e20);
   if (box.shown()) box.hide();
-  // A window manager gives the focus back to the window that had it; with
-  // none, the backend does.
-  if (!quitting_ && wasActive && wasActive->widget && !HasWindowManager())
-    Activate(reinterpret_cast<Handle>(wasActive));
-  const BoxResult result = box.result;
-  Dispatch([&closed, result] { closed(result); });
+  // The form that had the focus gets it back before the program hears of
+  // the close (PlatformBase asks for it).
+  closed(box.result);
 }
 
 void FltkPlatform::PlaySound(Sound sound) {

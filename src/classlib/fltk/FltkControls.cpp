@@ -206,7 +206,7 @@ struct FltkPlatform::Hints {
 
 void FltkPlatform::HintsDeleter::operator()(Hints* hints) const { delete hints; }
 
-Handle FltkPlatform::CreateControl(Handle formHandle, const ControlDesc& desc,
+Handle FltkPlatform::DoCreateControl(Handle formHandle, const ControlDesc& desc,
                                    Listener* listener) {
   FltkForm* form = FormOf(formHandle);
   if (!form || !form->widget) throw std::logic_error("a control needs a form");
@@ -334,7 +334,7 @@ Handle FltkPlatform::GetFocus() {
   return node ? reinterpret_cast<Handle>(node) : 0;
 }
 
-void FltkPlatform::SetFocus(Handle handle) {
+void FltkPlatform::DoSetFocus(Handle handle) {
   FltkNode* node = Node(handle);
   if (!node || !node->widget) return;
   if (node->kind == FltkNode::Kind::Form) {

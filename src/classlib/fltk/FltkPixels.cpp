@@ -112,19 +112,12 @@ void FltkPlatform::Flush(FltkForm& form) noexcept {
   batch.Clear();
 }
 
-void FltkPlatform::FlushPixels() noexcept {
+void FltkPlatform::DrawAllHeldPixels() noexcept {
   for (FltkForm* form : forms_) Flush(*form);
 }
 
-void FltkPlatform::SetOtherPixel(FltkForm& form, int x, int y, Rgb color) {
-  Flush(form);  // the pixels before it, in their colour
-  form.batch.SetColor(color);
-  form.batch.Set(x, y);
-}
-
-Rgb FltkPlatform::GetPixel(Handle handle, int x, int y) {
+Rgb FltkPlatform::ReadPixel(Handle handle, int x, int y) {
   constexpr Rgb kInvalid = 0xFFFFFFFF;
-  FlushPixels();
   FltkForm* form = FormOf(handle);
   if (!form || !form->widget || !form->window()->shown() || !form->window()->visible())
     return kInvalid;

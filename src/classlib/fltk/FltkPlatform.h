@@ -3,7 +3,8 @@
 // manager's frame, maximized through _NET_WM_STATE; edits and buttons with
 // their hints; Tab, Shift+Tab, Enter and Space; modal boxes of our own with
 // their icons; timers; the X bell; an event's pixels drawn together when it
-// returns, leaving out the controls that show. The backend's one internal
+// returns, leaving out the controls that show. The rules every backend keeps
+// are PlatformBase's; this implements its hooks. The backend's one internal
 // header: the other fltk/ files share what it declares.
 #pragma once
 
@@ -22,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "../platform/Platform.h"
 #include "../platform/PixelBatch.h"
+#include "../platform/PlatformBase.h"
 
 namespace ui {
 
@@ -51,10 +52,6 @@ struct FltkForm : FltkNode {
   int fontSize = 12;  // the form's font, which its controls take
   Fl_Color textColor = FL_BLACK;
   PixelBatch batch;  // the pixels the running event has set
-  // The show state asked for last, and when: the window manager answers a
-  // moment later, and until it does the form is in the state it was asked for.
-  ShowState wanted = ShowState::Normal;
-  std::chrono::steady_clock::time_point askedAt;
   // With no window manager the backend maximizes by itself.
   bool selfMaximized = false;
   int normalX = 0, normalY = 0, normalW = 0, normalH = 0;
@@ -65,7 +62,7 @@ struct FltkForm : FltkNode {
   int bandWidth = 0;
 };
 
-class FltkPlatform final : public Platform {
+class FltkPlatform final : public PlatformBase {
  public:
   FltkPlatform();
   ~FltkPlatform() override;
@@ -74,61 +71,26 @@ class FltkPlatform final : public Platform {
   void RunEventLoop() override;
   void Quit() override;
   ShowState LaunchShowState() override { return ShowState::Normal; }  // X has no launch request
+  int PixelsPerInch() override;  // Xft.dpi (FltkDensity.cpp)
 
   Handle CreateForm(const FormDesc& desc, Listener* listener) override;
-  Handle CreateControl(Handle form, const ControlDesc& desc, Listener* listener) override;
-  void Destroy(Handle window) override;
   void SetTabOrder(Handle form, const Handle* controls, std::size_t count) override;
-  void ShowForm(Handle form, ShowState state) override;
   std::string GetText(Handle window) override;
-  void SetText(Handle window, const std::string& text) override;
-  void SetVisible(Handle window, bool visible) override;
-  void SetEnabled(Handle window, bool enabled) override;
-  void SetShowState(Handle form, ShowState state) override;
-  ShowState GetShowState(Handle form) override;
   Size GetClientSize(Handle form) override;
 
   Handle GetFocus() override;
-  void SetFocus(Handle window) override;
   Handle ActiveForm() override;
-  void Activate(Handle form) override;
 
-  // A run of one colour reaches the form's batch straight from the canvas;
-  // this is the way of a pixel of another colour.
-  void SetPixel(Handle form, int x, int y, Rgb color) override {
-    auto* node = reinterpret_cast<FltkNode*>(form);
-    if (!node || node->kind != FltkNode::Kind::Form) return;
-    auto* data = static_cast<FltkForm*>(node);
-    if (!data->batch.HasColor(color)) return SetOtherPixel(*data, x, y, color);
-    data->batch.Set(x, y);
-  }
-  PixelBatch* PixelBatchOf(Handle form) override {
-    auto* node = reinterpret_cast<FltkNode*>(form);
-    return node && node->kind == FltkNode::Kind::Form ? &static_cast<FltkForm*>(node)->batch
-                                                      : nullptr;
-  }
-  Rgb GetPixel(Handle form, int x, int y) override;
   Rgb SystemColorValue(SystemColor color) override;
-
-  bool StartTimer(Listener* listener, std::uint32_t milliseconds) override;
   void StopTimer(Listener* listener) override;
-
-  void OpenBox(Handle owner, const std::string& text, const std::string& caption, BoxStyle style,
-               BoxClosed closed) override;
   void PlaySound(Sound sound) override;
 
   bool ReadPreciseCounter(std::uint64_t& value) override;
   std::uint32_t MillisecondsSinceBoot() override;
 
-  // Runs a call into the library so that nothing escapes it into FLTK, then
-  // puts on the screen what it drew. Every FLTK callback goes through it.
-  template <typename F>
-  void Dispatch(F&& event) noexcept {
-    Deliver(std::forward<F>(event));
-    FlushPixels();
-  }
-  // Draws every form's held-back pixels now.
-  void FlushPixels() noexcept;
+  // Every FLTK callback runs its call into the library through Dispatch
+  // (PlatformBase), which puts on the screen what it drew.
+  // Draws a form's held-back pixels now.
   void Flush(FltkForm& form) noexcept;
 
   // Events the windows and controls pass on (FltkWindows.cpp, FltkControls.cpp).
@@ -173,8 +135,32 @@ class FltkPlatform final : public Platform {
     void operator()(Timers* timers) const;
   };
 
+ protected:
+  Handle DoCreateControl(Handle form, const ControlDesc& desc, Listener* listener) override;
+  void DoDestroy(Handle window) override;
+  void DoShowForm(Handle form, ShowState state) override;
+  void DoSetText(Handle window, const std::string& text) override;
+  void DoSetVisible(Handle window, bool visible) override;
+  void DoSetEnabled(Handle window, bool enabled) override;
+  void DoSetShowState(Handle form, ShowState state) override;
+  ShowState ReadShowState(Handle form) override;
+  void DoSetFocus(Handle window) override;
+  void DoActivate(Handle form) override;
+  void RefuseActivation(Handle form) override;
+  Rgb ReadPixel(Handle form, int x, int y) override;
+  bool ArmTimer(Listener* listener, std::uint32_t milliseconds) override;
+  void DoOpenBox(Handle owner, const std::string& text, const std::string& caption, BoxStyle style,
+                 BoxClosed closed) override;
+  PixelBatch* HeldPixels(Handle form) override {
+    FltkForm* data = FormOf(form);
+    return data ? &data->batch : nullptr;
+  }
+  void DrawHeldPixels(Handle form) noexcept override {
+    if (FltkForm* data = FormOf(form)) Flush(*data);
+  }
+  void DrawAllHeldPixels() noexcept override;
+
  private:
-  [[gnu::noinline]] void SetOtherPixel(FltkForm& form, int x, int y, Rgb color);
   void ForgetWidgets(FltkForm& form);
   void NameProcess(Fl_Window& window);
   void ApplyShowState(FltkForm& form, ShowState state);

@@ -1,7 +1,7 @@
 // FltkPlatform: timers and clocks. A timer is an FLTK timeout that arms its
 // next tick before it runs its handler, so that ticks keep their pace and go
-// on while the handler waits in a box. Periods below 10 ms run at 10 ms, the
-// shortest a Windows timer takes.
+// on while the handler waits in a box. PlatformBase keeps the shortest
+// period and the replacement of a listener's timer.
 #include "FltkPlatform.h"
 
 #include <time.h>
@@ -11,8 +11,6 @@
 namespace ui {
 
 namespace {
-
-constexpr std::uint32_t kShortestMs = 10;
 
 struct Timer {
   FltkPlatform* platform;
@@ -41,10 +39,9 @@ struct FltkPlatform::Timers {
 
 void FltkPlatform::TimersDeleter::operator()(Timers* timers) const { delete timers; }
 
-bool FltkPlatform::StartTimer(Listener* listener, std::uint32_t milliseconds) {
+bool FltkPlatform::ArmTimer(Listener* listener, std::uint32_t milliseconds) {
   if (!timers_) timers_.reset(new Timers);
-  StopTimer(listener);
-  const double seconds = std::max(milliseconds, kShortestMs) / 1000.0;
+  const double seconds = milliseconds / 1000.0;
   auto timer = std::make_unique<Timer>(Timer{this, listener, seconds});
   Fl::add_timeout(seconds, Tick, timer.get());
   timers_->byListener[listener] = std::move(timer);

@@ -8,10 +8,13 @@ namespace ui {
 
 void FltkPlatform::FormFocused(FltkForm& form) {
   if (active_ == &form) return;
+  if (!AcceptActivation(reinterpret_cast<Handle>(&form))) return;
   if (active_) FormUnfocused(*active_);
   active_ = &form;
   if (Listener* listener = form.listener) Dispatch([listener] { listener->Activated(); });
 }
+
+void FltkPlatform::RefuseActivation(Handle) { DisabledFormFocused(); }
 
 void FltkPlatform::DisabledFormFocused() {
   if (Fl_Window* box = Fl::modal()) ActivateWindow(box);
@@ -84,13 +87,10 @@ void SendWmState(FltkPlatform& platform, Window window, long action) {
 
 }  // namespace
 
-void FltkPlatform::SetShowState(Handle handle, ShowState state) {
-  FlushPixels();  // what was drawn shows before this changes the screen
+void FltkPlatform::DoSetShowState(Handle handle, ShowState state) {
   FltkForm* form = FormOf(handle);
   if (!form || !form->widget) return;
   HideHint();
-  form->wanted = state;
-  form->askedAt = std::chrono::steady_clock::now();
   ApplyShowState(*form, state);
   XFlush(fl_display);
 }
@@ -132,7 +132,7 @@ void FltkPlatform::ApplyShowState(FltkForm& form, ShowState state) {
   }
 }
 
-ShowState FltkPlatform::GetShowState(Handle handle) {
+ShowState FltkPlatform::ReadShowState(Handle handle) {
   FltkForm* form = FormOf(handle);
   if (!form || !form->widget || !form->window()->shown()) return ShowState::Normal;
   Fl_Window* window = form->window();
@@ -159,16 +159,12 @@ ShowState FltkPlatform::GetShowState(Handle handle) {
     if (data) XFree(data);
     if (vert && horz) now = ShowState::Maximized;
   }
-  // The window manager answers a moment after it is asked; until then the
-  // form is in the state it was asked for, as on a system that answers at once.
-  if (now != form->wanted && std::chrono::steady_clock::now() - form->askedAt < std::chrono::seconds(1))
-    return form->wanted;
-  return now;
+  return now;  // PlatformBase answers the state asked for while the window manager catches up
 }
 
 Handle FltkPlatform::ActiveForm() { return reinterpret_cast<Handle>(active_); }
 
-void FltkPlatform::Activate(Handle handle) {
+void FltkPlatform::DoActivate(Handle handle) {
   FltkForm* form = FormOf(handle);
   if (!form || !form->widget || !form->window()->shown()) return;
   ActivateWindow(form->window());

@@ -11,15 +11,11 @@
 
 #include <algorithm>
 
+#include "../platform/Frame.h"
+
 namespace ui {
 
 namespace {
-
-// The stored size is the outer size of a sizeable frame with a caption: 4
-// pixels each side and a 19-pixel caption. On X the window manager puts its
-// own frame around the client area, so the form asks for the client area alone.
-constexpr int kFrame = 4;
-constexpr int kCaption = 19;
 
 // The first platform made, for the FLTK callbacks that carry no data.
 FltkPlatform* g_platform = nullptr;
@@ -110,10 +106,7 @@ int FilterEvent(int event, Fl_Window* window) {
       return 1;
     case FL_FOCUS: {
       const int used = Fl::handle_(event, window);
-      if (form->enabled)
-        platform->FormFocused(*form);
-      else
-        platform->DisabledFormFocused();
+      platform->FormFocused(*form);  // a disabled form hands the focus on
       return used;
     }
     case FL_UNFOCUS:
@@ -231,10 +224,13 @@ Handle FltkPlatform::CreateForm(const FormDesc& desc, Listener* listener) {
   form->fontSize = ToFlFontSize(desc.font.height);
   form->textColor = ToFlColor(desc.font.color.isSystem ? SystemColorValue(desc.font.color.system)
                                                        : desc.font.color.rgb);
-  // X takes no window of 0 pixels.
+  // The stored size is the outer frame (platform/Frame.h). On X the window
+  // manager puts its own frame around the client area, so the form asks for
+  // the client area alone; X takes no window of 0 pixels.
   const Rect& outer = desc.bounds;
-  const int width = std::max(1, outer.width - 2 * kFrame);
-  const int height = std::max(1, outer.height - 2 * kFrame - kCaption);
+  const Size client = ClientSizeOf(outer);
+  const int width = std::max(1, client.width);
+  const int height = std::max(1, client.height);
 
   Fl_Group::current(nullptr);  // a top-level window, not a child of another
   auto* window = new FormWindow(*this, *form, outer.left, outer.top, width, height);
@@ -276,8 +272,7 @@ void FltkPlatform::ForgetWidgets(FltkForm& form) {
   form.batch.Resize(0, 0);
 }
 
-void FltkPlatform::Destroy(Handle handle) {
-  FlushPixels();  // what was drawn shows before this changes the screen
+void FltkPlatform::DoDestroy(Handle handle) {
   FltkNode* node = Node(handle);
   if (!node || !node->widget) return;
   if (FltkForm* form = FormOf(handle)) {
@@ -342,8 +337,7 @@ void FltkPlatform::NameProcess(Fl_Window& window) {
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
-void FltkPlatform::ShowForm(Handle handle, ShowState state) {
-  FlushPixels();
+void FltkPlatform::DoShowForm(Handle handle, ShowState state) {
   FltkForm* form = FormOf(handle);
   if (!form || !form->widget) return;
   Fl_Window* window = form->window();
@@ -375,8 +369,7 @@ std::string FltkPlatform::GetText(Handle handle) {
   return {};
 }
 
-void FltkPlatform::SetText(Handle handle, const std::string& text) {
-  FlushPixels();  // what was drawn shows before this changes the screen
+void FltkPlatform::DoSetText(Handle handle, const std::string& text) {
   FltkNode* node = Node(handle);
   if (!node || !node->widget) return;
   switch (node->kind) {
@@ -393,8 +386,7 @@ void FltkPlatform::SetText(Handle handle, const std::string& text) {
   }
 }
 
-void FltkPlatform::SetVisible(Handle handle, bool visible) {
-  FlushPixels();  // what was drawn shows before this changes the screen
+void FltkPlatform::DoSetVisible(Handle handle, bool visible) {
   FltkNode* node = Node(handle);
   if (!node || !node->widget) return;
   if (!visible) HideHint();
@@ -405,8 +397,7 @@ void FltkPlatform::SetVisible(Handle handle, bool visible) {
   if (FltkForm* form = FormOf(handle); form && visible) NameProcess(*form->window());
 }
 
-void FltkPlatform::SetEnabled(Handle handle, bool enabled) {
-  FlushPixels();
+void FltkPlatform::DoSetEnabled(Handle handle, bool enabled) {
   FltkNode* node = Node(handle);
   if (!node || !node->widget) return;
   if (FltkForm* form = FormOf(handle)) {

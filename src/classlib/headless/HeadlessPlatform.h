@@ -1,29 +1,30 @@
 // HeadlessPlatform: the platform in memory, for tests on any machine.
-// Implements: windows and controls with their state, a pixel buffer per form,
-// timers on a virtual clock that the test advances, message boxes and sounds
-// recorded with their arguments, clocks the test sets, and activation, focus
-// and keys as a desktop handles them. It models the system's frame (a 4-pixel
-// border and a 19-pixel caption), so a form's client area is smaller than its
-// outer size, empty when minimized, and the work area when maximized; a new
-// size repaints the whole client area. A handle it does not know raises
-// std::logic_error.
+// Implements: windows and controls with their state, a pixel buffer per form
+// and a batch of held-back pixels drawn into it when an event returns, timers
+// on a virtual clock that the test advances, message boxes and sounds
+// recorded with their arguments, clocks and the screen's density that the
+// test sets, and activation, focus and keys as a desktop handles them. It
+// draws the frame every backend shares (platform/Frame.h), so a form's client
+// area is smaller than its outer size, empty when minimized, and the work
+// area when maximized; a new size repaints the whole client area. A handle it
+// does not know raises std::logic_error.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "../platform/Platform.h"
+#include "../platform/Frame.h"
+#include "../platform/PlatformBase.h"
 
 namespace ui {
 
-class HeadlessPlatform : public Platform {
+class HeadlessPlatform : public PlatformBase {
  public:
-  static constexpr int kFrame = 4;
-  static constexpr int kCaption = 19;
   static constexpr Size kWorkArea = {1024, 738};
 
   struct Window {
@@ -64,22 +65,34 @@ class HeadlessPlatform : public Platform {
     std::uint64_t time;
   };
   // Keys as the user types them into whatever has the focus.
-  enum class Key { Enter, Space, Character };
+  enum class Key { Enter, Space, Character, Tab, ShiftTab };
 
   // What the user and the system do
-  void Click(Handle button);  // ignored, as on screen, when hidden or disabled
+  // A press of a control as the system delivers it (a posted click among
+  // them): it reaches the control's listener also when the control is hidden
+  // or disabled, which the library must ignore; only a disabled form (a box
+  // open over it) takes none.
+  void Click(Handle control);
+  // The user presses the mouse at a point of a form's client area: the form
+  // is activated, and the control there, if one shows, takes the focus when
+  // it is enabled and the press (as Click) when it is a button.
+  void PressAt(Handle form, int x, int y);
   void TypeText(Handle edit, const std::string& text);
   void Close(Handle form);
   // Another program takes the activation away, and the user comes back.
   void SwitchAway();
-  void SwitchBack(Handle form) { Activate(form); }
+  void SwitchBack(Handle form) { SystemActivate(form); }
   // A key goes to the focused control: an entry takes a character at its
-  // end, a button that shows and is enabled is pressed by Enter or Space.
+  // end, a button is pressed by Enter or Space; Tab and Shift+Tab walk the
+  // form's tab order, passing over what is hidden or disabled, as the system does.
   void PressKey(Key key, char character = 0);
   // A notice that a window was clicked, as another program could send it:
-  // it counts only for a control of ours.
+  // it reaches the listener of any window of ours (the form and entries
+  // too), and nothing else.
   void ClickNotice(Handle window);
   void Repaint(Handle form);  // the system repaints the whole client area
+  // The control of the form that shows at a point of its client area, or 0.
+  Handle ControlAt(Handle form, int x, int y) const;
   void Advance(std::uint64_t milliseconds);  // runs every timer tick due meanwhile
 
   // Set by the test
@@ -96,8 +109,14 @@ class HeadlessPlatform : public Platform {
   void SetMillisecondsSinceBoot(std::uint32_t value) { tickCount_ = value; }
   void SetTimerLimit(int count) { timerLimit_ = count; }
   void SetLaunchShowState(ShowState state) { launch_ = state; }
+  void SetPixelsPerInch(int value) { pixelsPerInch_ = value; }  // 96 until set
   void FailFormCreation(bool fail) { failForms_ = fail; }  // as when the system has no window left
   void SetThemeColor(SystemColor color, Rgb value) { theme_[color] = value; }
+  // Forms made from now on hold no pixels back: each is drawn as it is set.
+  void HoldPixelsBack(bool hold) { holdPixels_ = hold; }
+  // The window manager answers a new show state only when the test says so.
+  void SetShowStateLag(bool lag) { showStateLag_ = lag; }
+  void CatchUp();  // answers every show state asked for meanwhile
 
   // Read by the test
   const Window& Info(Handle window) const;
@@ -117,41 +136,57 @@ class HeadlessPlatform : public Platform {
     Rgb color;
     bool operator==(const PixelWrite&) const = default;
   };
+  // Every pixel put on a form, in the order drawn: a held-back batch when it
+  // is drawn, one that is not held back as it is set (outside the client area too).
   const std::vector<PixelWrite>& PixelWrites() const { return pixelWrites_; }
   void ClearPixelWrites() { pixelWrites_.clear(); }
+  // What reached the screen, in order: pixels drawn on a form, and every
+  // other change of what it shows.
+  struct Shown {
+    enum What { Pixels, Show, Hide, Text, Enable, Disable, State, Box } what;
+    Handle window = 0;
+    bool operator==(const Shown&) const = default;
+  };
+  const std::vector<Shown>& ScreenLog() const { return screenLog_; }
+  void ClearScreenLog() { screenLog_.clear(); }
 
   // Platform
   void SetApplicationTitle(const std::string& title) override { title_ = title; }
   void RunEventLoop() override {}
   void Quit() override { quit_ = true; }
   ShowState LaunchShowState() override { return launch_; }
+  int PixelsPerInch() override { return pixelsPerInch_; }
   Handle CreateForm(const FormDesc& desc, Listener* listener) override;
-  Handle CreateControl(Handle form, const ControlDesc& desc, Listener* listener) override;
-  void Destroy(Handle window) override;
   void SetTabOrder(Handle form, const Handle* controls, std::size_t count) override;
-  void ShowForm(Handle form, ShowState state) override;
   std::string GetText(Handle window) override { return Get(window).text; }
-  void SetText(Handle window, const std::string& text) override { Get(window).text = text; }
-  void SetVisible(Handle window, bool visible) override;
-  void SetEnabled(Handle window, bool enabled) override { Get(window).enabled = enabled; }
-  void SetShowState(Handle form, ShowState state) override;
-  ShowState GetShowState(Handle form) override { return Get(form).state; }
   Size GetClientSize(Handle form) override { return Get(form).client; }
   Handle GetFocus() override { return focus_; }
-  void SetFocus(Handle window) override;
   Handle ActiveForm() override { return active_; }
-  void Activate(Handle form) override;
-  void SetPixel(Handle form, int x, int y, Rgb color) override;
-  PixelBatch* PixelBatchOf(Handle) override { return nullptr; }  // every write is recorded
-  Rgb GetPixel(Handle form, int x, int y) override;
   Rgb SystemColorValue(SystemColor color) override;
-  bool StartTimer(Listener* listener, std::uint32_t milliseconds) override;
   void StopTimer(Listener* listener) override;
-  void OpenBox(Handle owner, const std::string& text, const std::string& caption, BoxStyle style,
-               BoxClosed closed) override;
   void PlaySound(Sound sound) override { sounds_.push_back({sound, now_}); }
   bool ReadPreciseCounter(std::uint64_t& value) override;
   std::uint32_t MillisecondsSinceBoot() override { return tickCount_; }
+
+ protected:
+  Handle DoCreateControl(Handle form, const ControlDesc& desc, Listener* listener) override;
+  void DoDestroy(Handle window) override;
+  void DoShowForm(Handle form, ShowState state) override;
+  void DoSetText(Handle window, const std::string& text) override;
+  void DoSetVisible(Handle window, bool visible) override;
+  void DoSetEnabled(Handle window, bool enabled) override;
+  void DoSetShowState(Handle form, ShowState state) override;
+  ShowState ReadShowState(Handle form) override { return Get(form).state; }
+  void DoSetFocus(Handle window) override;
+  void DoActivate(Handle form) override;
+  Rgb ReadPixel(Handle form, int x, int y) override;
+  bool ArmTimer(Listener* listener, std::uint32_t milliseconds) override;
+  void DoOpenBox(Handle owner, const std::string& text, const std::string& caption, BoxStyle style,
+                 BoxClosed closed) override;
+  PixelBatch* HeldPixels(Handle form) override;
+  void DrawHeldPixels(Handle form) noexcept override;
+  void DrawAllHeldPixels() noexcept override;
+  void DrawPixelNow(Handle form, int x, int y, Rgb color) override;
 
  private:
   struct OpenedBox {
@@ -167,8 +202,12 @@ class HeadlessPlatform : public Platform {
   Window& Get(Handle window);
   const Window& Get(Handle window) const;
   Window& NewWindow(const std::string& text, Rect bounds, Listener* listener);
-  void Resize(Window& form);
+  void Resize(Handle form);
+  void SystemActivate(Handle form);  // as the user or the system activates it
+  void MakeActive(Handle form);
   void Deactivate();
+  void Draw(Handle form, int x, int y, Rgb color);  // one pixel on the screen, clipped
+  void Tab(bool back);
   void Finish(OpenedBox box, BoxResult result);
   Rgb ColorValue(const ColorDesc& color);
 
@@ -179,7 +218,12 @@ class HeadlessPlatform : public Platform {
   bool boxesWait_ = false;
   std::vector<SoundCall> sounds_;
   std::vector<Change> changes_;
-  std::vector<PixelWrite> pixelWrites_;  // every SetPixel asked for, clipped or not
+  std::vector<PixelWrite> pixelWrites_;
+  std::vector<Shown> screenLog_;
+  std::map<Handle, std::unique_ptr<PixelBatch>> batches_;  // stable: the canvas keeps a reference
+  bool holdPixels_ = true;
+  bool showStateLag_ = false;
+  std::map<Handle, ShowState> lagging_;  // asked for, not answered yet
   std::map<const Listener*, int> ticks_;
   std::string title_;
   std::uint64_t now_ = 0, armings_ = 0;
@@ -188,6 +232,7 @@ class HeadlessPlatform : public Platform {
   int timerLimit_ = -1;
   Handle focus_ = 0, active_ = 0;
   ShowState launch_ = ShowState::Normal;
+  int pixelsPerInch_ = 96;
   bool failForms_ = false;
   std::map<SystemColor, Rgb> theme_;
   bool quit_ = false;

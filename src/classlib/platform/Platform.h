@@ -4,6 +4,43 @@
 // opaque: only the backend knows what stands behind them.
 #pragma once
 
+// The rules every backend keeps (tests/conformance/ holds each backend to
+// them; where a rule is kept once for all, the place is named):
+//  1. Frame: FormDesc.bounds is the outer frame, 4 pixels a side and a
+//     19-pixel caption; the client area of a normal form is what is left
+//     inside (Frame.h, ClientSizeOf).
+//  2. Held-back pixels reach the screen in the order they were set, when the
+//     event returns and before anything else changes the screen: a control
+//     created, shown or hidden, enabled or disabled, a text set, a show state
+//     asked for, a window destroyed, the focus or activation moved, a box
+//     opened, a pixel read back (PlatformBase).
+//  3. A new client size repaints all of the client area in the form's colour;
+//     a repaint by the system does the same (the backend).
+//  4. Timers: one a listener, a new start replaces the old; a period below
+//     10 ms ticks at 10 ms; a period of 0 never ticks (PlatformBase); ticks go
+//     on while a box is open (the backend).
+//  5. Boxes: while one is open, its owner takes no input (the system's
+//     modality); when it closes, the form that was active before it is active
+//     again, then closed runs once through Deliver (PlatformBase). Disabling
+//     the other forms for the application's box is the library's (TApplication).
+//  6. A disabled form is never activated, neither when the library asks nor
+//     when the system would (PlatformBase).
+//  7. GetShowState answers the state asked for last until the system has
+//     caught up with it, for up to a second (PlatformBase).
+//  8. Every call into the library runs through Deliver, one at a time, on the
+//     GUI thread, and what it drew is on the screen after (PlatformBase::Dispatch).
+//  9. Input reaches the listener of the window the system sends it to: a
+//     press or a click notice may name any window of ours (the form, an
+//     entry, a hidden or disabled button), and the library acts only on one
+//     for a button that can be pressed (TButton::Clicked). What names no
+//     window of ours is dropped by the backend, never dereferenced.
+// 10. Texts are UTF-8 both ways and round-trip: GetText gives back what
+//     SetText set, line breaks and all.
+// 11. Density: PixelsPerInch is what the system reports to the program, 96
+//     where it says nothing. The library scales the forms' places, sizes and
+//     fonts by it (Scaling.h); a backend scales nothing itself, and the frame
+//     of rule 1 keeps its size.
+
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -114,6 +151,9 @@ class Platform {
   virtual void Quit() = 0;
   // How the program was asked to show its first window.
   virtual ShowState LaunchShowState() = 0;
+  // The screen's density in pixels per inch, as the system reports it to the
+  // program; 96 where the system says nothing.
+  virtual int PixelsPerInch() = 0;
 
   // Forms and controls
   virtual Handle CreateForm(const FormDesc& desc, Listener* listener) = 0;

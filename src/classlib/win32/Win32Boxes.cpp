@@ -25,10 +25,9 @@ BoxResult ResultOf(int id) {
 
 }  // namespace
 
-void Win32Platform::OpenBox(Handle owner, const std::string& text, const std::string& caption,
+void Win32Platform::DoOpenBox(Handle owner, const std::string& text, const std::string& caption,
                             BoxStyle style, BoxClosed closed) {
   state_->Init();
-  state_->ShowPendingPixels();
   const std::wstring wtext = Widen(text), wcaption = Widen(caption);
   // The application's own box belongs to its hidden window; no mouse
   // capture survives it.
@@ -36,7 +35,7 @@ void Win32Platform::OpenBox(Handle owner, const std::string& text, const std::st
   if (!owner) ::ReleaseCapture();
   const BoxResult result =
       ResultOf(::MessageBoxW(ownerWindow, wtext.c_str(), wcaption.c_str(), FlagsOf(style)));
-  state_->Dispatch([&closed, result] { closed(result); });
+  closed(result);
 }
 
 void Win32Platform::PlaySound(Sound sound) {

@@ -11,7 +11,7 @@
 
 namespace ui {
 
-Handle Win32Platform::CreateControl(Handle formHandle, const ControlDesc& desc,
+Handle Win32Platform::DoCreateControl(Handle formHandle, const ControlDesc& desc,
                                     Listener* listener) {
   FormData* form = FormOf(formHandle);
   if (!form || !form->hwnd) throw std::logic_error("a control needs a form");

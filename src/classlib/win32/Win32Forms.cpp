@@ -29,6 +29,22 @@ void ReleaseResources(FormData& form) {
   form.bigIcon = form.smallIcon = nullptr;
 }
 
+// The outer frame the library asks for holds the frame of Frame.h, the one a
+// window has here at 96 pixels per inch. Where the system draws a larger
+// frame (a denser screen), the window grows by the difference, so that its
+// client area is the one the library meant.
+SIZE FrameGrowth(DWORD style) {
+  using ForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+  // Not on every system the program runs on: without it, nothing grows.
+  static const auto forDpi = reinterpret_cast<ForDpi>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+  RECT stored = {}, now = {};
+  if (!forDpi || !forDpi(&stored, style, FALSE, 0, 96) || !::AdjustWindowRectEx(&now, style, FALSE, 0))
+    return {0, 0};
+  return {(now.right - now.left) - (stored.right - stored.left),
+          (now.bottom - now.top) - (stored.bottom - stored.top)};
+}
+
 HICON LoadProgramIcon(HINSTANCE instance, int size) {
   return static_cast<HICON>(::LoadImageW(instance, L"FORMICON", IMAGE_ICON, size, size, 0));
 }
@@ -69,7 +85,7 @@ LRESULT OnFormMessage(FormData& form, UINT msg, WPARAM wp, LPARAM lp) {
         if (LOWORD(wp) == WA_INACTIVE)
           state.Dispatch([listener] { listener->Deactivated(); });
         else if (!HIWORD(wp))  // not while minimized
-          state.Dispatch([listener] { listener->Activated(); });
+          state.FormActivated(form);
       }
       return 0;
     case WM_DESTROY:
@@ -116,9 +132,11 @@ Handle Win32Platform::CreateForm(const FormDesc& desc, Listener* listener) {
                              Widen(desc.font.name).c_str());
   state_->windows.push_back(std::move(owned));
   state_->forms.push_back(form);
-  if (!::CreateWindowExW(0, kFormClass, Widen(desc.caption).c_str(),
-                         WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, desc.bounds.left, desc.bounds.top,
-                         desc.bounds.width, desc.bounds.height, nullptr, nullptr, state_->instance, form)) {
+  constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  const SIZE growth = FrameGrowth(kStyle);
+  if (!::CreateWindowExW(0, kFormClass, Widen(desc.caption).c_str(), kStyle, desc.bounds.left,
+                         desc.bounds.top, desc.bounds.width + growth.cx, desc.bounds.height + growth.cy,
+                         nullptr, nullptr, state_->instance, form)) {
     ReleaseResources(*form);
     state_->forms.pop_back();
     state_->windows.pop_back();
@@ -143,8 +161,12 @@ Handle Win32Platform::CreateForm(const FormDesc& desc, Listener* listener) {
   return ToHandle(form);
 }
 
-void Win32Platform::Destroy(Handle window) {
-  state_->ShowPendingPixels();
+void Win32Platform::State::FormActivated(FormData& form) {
+  if (!self->AcceptActivation(ToHandle(&form))) return;
+  if (Listener* listener = form.listener) Dispatch([listener] { listener->Activated(); });
+}
+
+void Win32Platform::DoDestroy(Handle window) {
   WindowData* data = DataOf(window);
   if (!data || !data->hwnd || !::IsWindow(data->hwnd)) return;
   // The library is destroying the object behind the window: tell it nothing more.
@@ -153,30 +175,26 @@ void Win32Platform::Destroy(Handle window) {
   data->hwnd = nullptr;
 }
 
-void Win32Platform::ShowForm(Handle form, ShowState state) {
-  state_->ShowPendingPixels();
+void Win32Platform::DoShowForm(Handle form, ShowState state) {
   static const int kCommands[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
   ::ShowWindow(Wnd(form), kCommands[static_cast<int>(state)]);
   ::UpdateWindow(Wnd(form));
 }
 
-void Win32Platform::SetVisible(Handle window, bool visible) {
-  state_->ShowPendingPixels();
+void Win32Platform::DoSetVisible(Handle window, bool visible) {
   ::ShowWindow(Wnd(window), visible ? SW_SHOW : SW_HIDE);
 }
 
-void Win32Platform::SetEnabled(Handle window, bool enabled) {
-  state_->ShowPendingPixels();
+void Win32Platform::DoSetEnabled(Handle window, bool enabled) {
   ::EnableWindow(Wnd(window), enabled ? TRUE : FALSE);
 }
 
-void Win32Platform::SetShowState(Handle form, ShowState state) {
-  state_->ShowPendingPixels();
+void Win32Platform::DoSetShowState(Handle form, ShowState state) {
   static const int kCommands[] = {SW_RESTORE, SW_MINIMIZE, SW_MAXIMIZE};
   ::ShowWindow(Wnd(form), kCommands[static_cast<int>(state)]);
 }
 
-ShowState Win32Platform::GetShowState(Handle form) {
+ShowState Win32Platform::ReadShowState(Handle form) {
   if (::IsIconic(Wnd(form))) return ShowState::Minimized;
   if (::IsZoomed(Wnd(form))) return ShowState::Maximized;
   return ShowState::Normal;
@@ -186,14 +204,14 @@ Size Win32Platform::GetClientSize(Handle form) { return ClientSizeOf(Wnd(form));
 
 Handle Win32Platform::GetFocus() { return ToHandle(state_->Find(::GetFocus())); }
 
-void Win32Platform::SetFocus(Handle window) { ::SetFocus(Wnd(window)); }
+void Win32Platform::DoSetFocus(Handle window) { ::SetFocus(Wnd(window)); }
 
 Handle Win32Platform::ActiveForm() {
   WindowData* data = state_->Find(::GetActiveWindow());
   return data && data->kind == WindowData::Kind::Form ? ToHandle(data) : 0;
 }
 
-void Win32Platform::Activate(Handle form) {
+void Win32Platform::DoActivate(Handle form) {
   if (HWND hwnd = Wnd(form)) ::SetActiveWindow(hwnd);
 }
 

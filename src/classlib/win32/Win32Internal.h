@@ -63,17 +63,14 @@ struct Win32Platform::State {
 
   // Registers the classes and makes the application window, once.
   void Init();
-  // Puts the pixels every form holds back on the screen. Called after every
-  // event, and before anything else changes the screen, so that what an
-  // event drew shows in the order it was drawn.
-  void ShowPendingPixels();
   // Runs a call into the library so that no exception leaves the window
-  // procedure, then puts what it drew on the screen.
+  // procedure, then puts what it drew on the screen (PlatformBase::Dispatch).
   template <typename F>
   void Dispatch(F&& event) {
-    self->Deliver(std::forward<F>(event));
-    ShowPendingPixels();
+    self->Dispatch(std::forward<F>(event));
   }
+  // The system activated a form: it hears of it unless it is disabled.
+  void FormActivated(FormData& form);
   // Keyboard messages the backend handles before they are dispatched.
   bool PreTranslate(MSG& msg);
   // Ours among the windows the system names, or null.

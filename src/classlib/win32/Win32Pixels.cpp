@@ -1,6 +1,6 @@
-// Pixels: a form's pixels are held back in a batch of one colour and put on
-// the screen together when the event returns; a pixel of another colour puts
-// the batch on the screen first (Win32PixelPaint.cpp paints them).
+// Pixels: a form's pixels are held back in a batch of one colour, which
+// PlatformBase hands out and has drawn when the event returns or before
+// anything else changes the screen (Win32PixelPaint.cpp paints them).
 #include "Win32Internal.h"
 
 namespace ui {
@@ -18,27 +18,20 @@ void DrawPixels(FormData& form) {
   form.pixels.Clear();  // nothing of the pixels is kept past the event
 }
 
-void Win32Platform::State::ShowPendingPixels() {
-  for (FormData* form : forms) DrawPixels(*form);
+void Win32Platform::DrawAllHeldPixels() noexcept {
+  for (FormData* form : state_->forms) DrawPixels(*form);
 }
 
-PixelBatch* Win32Platform::PixelBatchOf(Handle form) {
+void Win32Platform::DrawHeldPixels(Handle form) noexcept {
+  if (FormData* data = FormOf(form)) DrawPixels(*data);
+}
+
+PixelBatch* Win32Platform::HeldPixels(Handle form) {
   FormData* data = FormOf(form);
   return data ? &data->pixels : nullptr;
 }
 
-void Win32Platform::SetPixel(Handle form, int x, int y, Rgb color) {
-  FormData* data = FormOf(form);
-  if (!data) return;
-  if (!data->pixels.HasColor(color)) {
-    DrawPixels(*data);  // the ones before it, as they were set
-    data->pixels.SetColor(color & 0xFFFFFF);
-  }
-  data->pixels.Set(x, y);
-}
-
-Rgb Win32Platform::GetPixel(Handle form, int x, int y) {
-  state_->ShowPendingPixels();
+Rgb Win32Platform::ReadPixel(Handle form, int x, int y) {
   HWND hwnd = Wnd(form);
   HDC dc = hwnd ? ::GetDC(hwnd) : nullptr;
   if (!dc) return CLR_INVALID;
@@ -50,8 +43,6 @@ Rgb Win32Platform::GetPixel(Handle form, int x, int y) {
 Rgb Win32Platform::SystemColorValue(SystemColor color) {
   return ColorRefOf({.isSystem = true, .system = color});
 }
-
-void Win32Platform::FlushPixels() { state_->ShowPendingPixels(); }
 
 std::size_t Win32Platform::PixelScratchBytes() const {
   std::size_t bytes = 0;

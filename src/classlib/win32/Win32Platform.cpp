@@ -1,6 +1,7 @@
 // Win32Platform: bringing the backend up and down, the window classes, the
-// hidden application window, the event loop and the launch request; and the
-// one function that says which platform the program gets.
+// hidden application window, the event loop, the launch request and the
+// screen's density; and the one function that says which platform the
+// program gets.
 #include "Win32Internal.h"
 
 #include <stdexcept>
@@ -113,6 +114,16 @@ ShowState Win32Platform::LaunchShowState() {
     case SW_SHOWMINNOACTIVE: return ShowState::Minimized;
     default: return ShowState::Normal;
   }
+}
+
+int Win32Platform::PixelsPerInch() {
+  // What the system reports to this program: the screen's own density when
+  // the program is aware of it, else the one the system scales it from.
+  HDC screen = ::GetDC(nullptr);
+  if (!screen) return 96;
+  const int perInch = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  return perInch > 0 ? perInch : 96;
 }
 
 }  // namespace ui

@@ -31,8 +31,7 @@ std::string Win32Platform::GetText(Handle window) {
   return Narrow(text);
 }
 
-void Win32Platform::SetText(Handle window, const std::string& text) {
-  state_->ShowPendingPixels();
+void Win32Platform::DoSetText(Handle window, const std::string& text) {
   ::SetWindowTextW(Wnd(window), Widen(text).c_str());
 }
 

@@ -4,9 +4,8 @@
 
 namespace ui {
 
-bool Win32Platform::StartTimer(Listener* listener, std::uint32_t milliseconds) {
+bool Win32Platform::ArmTimer(Listener* listener, std::uint32_t milliseconds) {
   state_->Init();
-  StopTimer(listener);
   const UINT_PTR id = state_->nextTimerId++;
   if (!::SetTimer(state_->application.hwnd, id, milliseconds, nullptr)) return false;
   state_->timers[id] = listener;

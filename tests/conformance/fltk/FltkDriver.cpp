@@ -1,263 +1,189 @@
-// The conformance suite's driver for the FLTK backend: the user's input
-// through XTest and the screen through XGetImage, both on a connection of the
-// driver's own to the display (as another program sees it), the events run
-// by FLTK's own wait, as the backend's event loop runs them. run.sh starts
-// the suite on a private Xvfb under openbox.
-// The seam's headers come first: X11's macros (None) would spoil its names.
-#include "Driver.h"
-#include "fltk/FltkNative.h"
-
+// The conformance suite's driver for the FLTK backend, under an X server
+// with a window manager: input through XTest on a connection of its own,
+// the screen read back with XGetImage, time as FLTK's event loop runs it,
+// and boxes closed with Enter from a timeout inside their nested loop. A
+// form's window is found among FLTK's by its caption.
 #include <FL/Fl.H>
-#include <FL/Fl_Button.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#undef None
 
-#include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <string>
+
+#include "Driver.h"
 
 namespace conformance {
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 class FltkDriver final : public Driver {
  public:
-  FltkDriver() {
-    dpy_ = XOpenDisplay(nullptr);
-    if (!dpy_) throw std::runtime_error("the FLTK driver cannot open $DISPLAY");
-    int ev, err, major, minor;
-    if (!XTestQueryExtension(dpy_, &ev, &err, &major, &minor))
-      throw std::runtime_error("the display has no XTest");
-    root_ = DefaultRootWindow(dpy_);
+  std::unique_ptr<ui::Platform> NewPlatform() override {
+    auto platform = ui::CreatePlatform();
+    platform_ = platform.get();
+    if (!x_) {
+      x_ = XOpenDisplay(nullptr);
+      if (!x_) throw std::runtime_error("no X display");
+      Fl::add_timeout(0.05, WatchBoxes, this);
+    }
+    return platform;
   }
-  ~FltkDriver() override {
-    if (away_) XDestroyWindow(dpy_, away_);
-    XCloseDisplay(dpy_);
-  }
-
-  std::unique_ptr<ui::Platform> NewPlatform() override { return ui::CreatePlatform(); }
 
   void Click(ui::Handle form, int x, int y) override {
     int rx = 0, ry = 0;
-    if (!RootPoint(ui::NativeWindowOf(form), x, y, rx, ry)) return;
-    ClickAt(rx, ry);
+    if (!RootPoint(form, x, y, rx, ry)) return;
+    XTestFakeMotionEvent(x_, -1, rx, ry, CurrentTime);
+    XTestFakeButtonEvent(x_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x_, 1, False, CurrentTime);
+    XFlush(x_);
+    RunEvents(100);
   }
 
   void PressKey(Key key, char character) override {
+    KeySym sym = 0;
+    bool shift = false;
     switch (key) {
-      case Key::Tab: Tap(XK_Tab); break;
-      case Key::ShiftTab: Tap(XK_Tab, true); break;
-      case Key::Enter: Tap(XK_Return); break;
-      case Key::Space: Tap(XK_space); break;
-      case Key::Character: {
-        const unsigned char c = static_cast<unsigned char>(character);
-        // Latin-1 keysyms are the characters themselves.
-        const KeySym sym = c;
-        const KeyCode code = XKeysymToKeycode(dpy_, sym);
-        // The layout's shifted level gives what the plain one does not.
-        const bool shift = code && XkbKeycodeToKeysymOrCore(code, 0) != sym;
-        Tap(sym, shift);
-        break;
-      }
+      case Key::Tab: sym = XK_Tab; break;
+      case Key::ShiftTab: sym = XK_Tab; shift = true; break;
+      case Key::Enter: sym = XK_Return; break;
+      case Key::Space: sym = XK_space; break;
+      case Key::Character: sym = static_cast<unsigned char>(character); break;
     }
+    Type(sym, shift);
+    RunEvents(100);
   }
 
   void SwitchAway() override {
-    if (!away_) {
-      XSetWindowAttributes a{};
-      a.background_pixel = WhitePixel(dpy_, DefaultScreen(dpy_));
-      away_ = XCreateWindow(dpy_, root_, 700, 500, 200, 150, 0, CopyFromParent, InputOutput, CopyFromParent,
-                            CWBackPixel, &a);
-      XStoreName(dpy_, away_, "Another program");
+    if (!other_) {
+      other_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 600, 500, 200, 100, 0, 0, 0xFFFFFF);
+      XStoreName(x_, other_, "another program");
+      XMapWindow(x_, other_);
+      XSync(x_, False);
+      RunEvents(300);
     }
-    XMapRaised(dpy_, away_);
-    XSync(dpy_, False);
-    // Shown and framed, then asked for as a taskbar asks.
-    WaitFor([&] { return Viewable(away_); }, 3000);
-    SendToRoot(away_, "_NET_ACTIVE_WINDOW", 2);
-    WaitFor([&] { return ActiveWindow() == away_; }, 3000);
+    ActivateX(other_);
+    RunEvents(300);
   }
 
   void SwitchBack(ui::Handle form) override {
-    const Window w = ui::NativeWindowOf(form);
-    int rx = 0, ry = 0;
-    if (!RootPoint(w, 0, 0, rx, ry)) return;
-    XWindowAttributes attr{};
-    XGetWindowAttributes(dpy_, w, &attr);
-    // The caption: above the client area, within the frame's top edge.
-    const long top = FrameTop(w);
-    ClickAt(rx + attr.width / 2, ry - static_cast<int>(top > 0 ? top / 2 : 10));
+    // The caption of the window manager's frame lies above the client area.
+    Click(form, 20, -10);
+    RunEvents(200);
   }
 
   std::vector<ui::Rgb> Capture(ui::Handle form) override {
-    const Window w = ui::NativeWindowOf(form);
-    int rx = 0, ry = 0;
-    std::vector<ui::Rgb> out;
-    if (!RootPoint(w, 0, 0, rx, ry)) return out;
-    XWindowAttributes attr{};
-    XGetWindowAttributes(dpy_, w, &attr);
-    // Clipped to the screen, as the user sees it.
-    const int sw = DisplayWidth(dpy_, DefaultScreen(dpy_)), sh = DisplayHeight(dpy_, DefaultScreen(dpy_));
-    if (rx < 0 || ry < 0 || rx + attr.width > sw || ry + attr.height > sh || attr.width <= 0 || attr.height <= 0)
-      return out;
-    XSync(dpy_, False);
-    XImage* img = XGetImage(dpy_, root_, rx, ry, attr.width, attr.height, AllPlanes, ZPixmap);
-    if (!img) return out;
-    out.reserve(static_cast<size_t>(attr.width) * attr.height);
-    for (int y = 0; y < attr.height; ++y)
-      for (int x = 0; x < attr.width; ++x) {
-        const unsigned long p = XGetPixel(img, x, y);  // 0xRRGGBB on a 24-bit TrueColor screen
-        out.push_back(static_cast<ui::Rgb>((p >> 16 & 0xFF) | (p & 0xFF00) | (p & 0xFF) << 16));
+    Fl_Window* window = WindowOf(form);
+    if (!window || !window->shown()) return {};
+    XSync(fl_display, False);
+    XImage* image = XGetImage(x_, fl_xid(window), 0, 0, static_cast<unsigned>(window->w()),
+                              static_cast<unsigned>(window->h()), AllPlanes, ZPixmap);
+    if (!image) return {};
+    std::vector<ui::Rgb> pixels;
+    pixels.reserve(static_cast<std::size_t>(window->w()) * window->h());
+    for (int y = 0; y < window->h(); ++y)
+      for (int x = 0; x < window->w(); ++x) {
+        const unsigned long p = XGetPixel(image, x, y);
+        pixels.push_back(static_cast<ui::Rgb>(((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16)));
       }
-    XDestroyImage(img);
-    return out;
+    XDestroyImage(image);
+    return pixels;
   }
 
   void RunEvents(int milliseconds) override {
-    const auto start = Clock::now();
-    for (double left = milliseconds; left > 0; left = milliseconds - MsSince(start)) {
-      Fl::wait(left / 1000.0);
-      PollBox();
-    }
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (Clock::now() < end) Fl::wait(0.005);
   }
 
   bool WaitFor(const std::function<bool()>& condition, int milliseconds) override {
-    const auto start = Clock::now();
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
+      Fl::wait(0.005);
       if (condition()) return true;
-      const double left = milliseconds - MsSince(start);
-      if (left <= 0) return false;
-      Fl::wait(std::min(left, 10.0) / 1000.0);
-      PollBox();
+      if (Clock::now() >= end) return false;
     }
   }
 
-  void WhileNextBoxIsOpen(std::function<void()> whileOpen) override {
-    whileOpen_ = std::move(whileOpen);
-    before_ = Fl::modal();
-    // The backend runs the box in its own nested wait: a timeout of the
-    // driver's own looks for it there.
-    Fl::add_timeout(0.01, LookForBox, this);
-  }
+  void WhileNextBoxIsOpen(std::function<void()> whileOpen) override { whileOpen_ = std::move(whileOpen); }
 
  private:
-  static void LookForBox(void* self) { static_cast<FltkDriver*>(self)->PollBox(); }
-
-  // While a box is awaited: once it shows, runs the case's steps and
-  // closes it with its first button, as a user does.
-  void PollBox() {
-    if (!whileOpen_) return;
+  // Every 50 ms: a box that opened runs what the case wanted while it is
+  // open, then the user closes it with Enter (its first button).
+  // Every 50 ms: a box that opened runs what the case wanted while it is
+  // open, then the user presses Enter (its first button), again on the next
+  // look while it is still open. Nothing runs the events after the press
+  // from here: the box's close must reach the program first.
+  static void WatchBoxes(void* data) {
+    auto* self = static_cast<FltkDriver*>(data);
     Fl_Window* box = Fl::modal();
-    if (!box || box == before_ || !box->shown() || !Viewable(fl_xid(box))) {
-      if (!Fl::has_timeout(LookForBox, this)) Fl::add_timeout(0.01, LookForBox, this);
-      return;
+    if (box && box->shown() && !self->inBox_) {
+      // A box the case has looked at carries the driver as its user data
+      // (each box is a new window, possibly at the same address as the last).
+      if (box->user_data() != self) {
+        box->user_data(self);
+        self->inBox_ = true;
+        self->RunEvents(100);  // the window manager gives it the focus
+        auto whileOpen = std::move(self->whileOpen_);
+        self->whileOpen_ = nullptr;
+        if (whileOpen) whileOpen();
+        self->inBox_ = false;
+      }
+      self->ActivateX(fl_xid(box));
+      self->Type(XK_Return, false);
     }
-    Fl::remove_timeout(LookForBox, this);
-    auto steps = std::move(whileOpen_);
-    whileOpen_ = nullptr;
-    steps();
-    Fl_Button* first = nullptr;
-    for (int i = 0; i < box->children(); ++i)
-      if (auto* b = dynamic_cast<Fl_Button*>(box->child(i)); b && b->visible() && (!first || b->x() < first->x()))
-        first = b;
-    if (!first || !box->shown()) return;
-    int rx = 0, ry = 0;
-    if (RootPoint(fl_xid(box), first->x() + first->w() / 2, first->y() + first->h() / 2, rx, ry)) ClickAt(rx, ry);
+    Fl::repeat_timeout(0.05, WatchBoxes, data);
   }
 
-  bool Viewable(Window w) {
-    XWindowAttributes attr{};
-    return w && XGetWindowAttributes(dpy_, w, &attr) && attr.map_state == IsViewable;
+  Fl_Window* WindowOf(ui::Handle form) {
+    const std::string caption = platform_->GetText(form);
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
+      if (w->label() && caption == w->label()) return w;
+    return nullptr;
   }
 
-  // Point (x, y) of window w in root coordinates; false when w is not there.
-  bool RootPoint(Window w, int x, int y, int& rx, int& ry) {
-    if (!w) return false;
-    Window child;
-    return XTranslateCoordinates(dpy_, w, root_, x, y, &rx, &ry, &child) != 0;
+  bool RootPoint(ui::Handle form, int x, int y, int& rx, int& ry) {
+    Fl_Window* window = WindowOf(form);
+    if (!window || !window->shown()) return false;
+    Window child = 0;
+    XSync(fl_display, False);
+    return XTranslateCoordinates(x_, fl_xid(window), DefaultRootWindow(x_), x, y, &rx, &ry, &child);
   }
 
-  long FrameTop(Window w) {
-    Atom type;
-    int format;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    long top = 0;
-    if (XGetWindowProperty(dpy_, w, XInternAtom(dpy_, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL,
-                           &type, &format, &n, &after, &data) == Success && data) {
-      if (n == 4 && format == 32) top = reinterpret_cast<long*>(data)[2];
-      XFree(data);
-    }
-    return top;
-  }
-
-  Window ActiveWindow() {
-    Atom type;
-    int format;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    Window w = 0;
-    if (XGetWindowProperty(dpy_, root_, XInternAtom(dpy_, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
-                           &type, &format, &n, &after, &data) == Success && data) {
-      if (n == 1) w = static_cast<Window>(reinterpret_cast<long*>(data)[0]);
-      XFree(data);
-    }
-    return w;
-  }
-
-  void SendToRoot(Window w, const char* message, long source) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(dpy_, message, False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = source;
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XFlush(dpy_);
-  }
-
-  KeySym XkbKeycodeToKeysymOrCore(KeyCode code, int level) {
-    int per = 0;
-    KeySym* syms = XGetKeyboardMapping(dpy_, code, 1, &per);
-    const KeySym s = syms && level < per ? syms[level] : NoSymbol;
-    if (syms) XFree(syms);
-    return s;
-  }
-
-  void Tap(KeySym sym, bool shift = false) {
-    const KeyCode code = XKeysymToKeycode(dpy_, sym);
-    const KeyCode shiftCode = XKeysymToKeycode(dpy_, XK_Shift_L);
+  void Type(KeySym sym, bool shift) {
+    const KeyCode code = XKeysymToKeycode(x_, sym);
     if (!code) return;
-    if (shift) XTestFakeKeyEvent(dpy_, shiftCode, True, CurrentTime);
-    XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
-    XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
-    if (shift) XTestFakeKeyEvent(dpy_, shiftCode, False, CurrentTime);
-    XFlush(dpy_);
+    const KeyCode shiftCode = XKeysymToKeycode(x_, XK_Shift_L);
+    if (shift) XTestFakeKeyEvent(x_, shiftCode, True, CurrentTime);
+    XTestFakeKeyEvent(x_, code, True, CurrentTime);
+    XTestFakeKeyEvent(x_, code, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(x_, shiftCode, False, CurrentTime);
+    XFlush(x_);
   }
 
-  void ClickAt(int rx, int ry) {
-    XTestFakeMotionEvent(dpy_, -1, rx, ry, CurrentTime);
-    XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
-    XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
-    XFlush(dpy_);
+  void ActivateX(Window window) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x_, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x_, DefaultRootWindow(x_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(x_);
   }
 
-  Display* dpy_ = nullptr;
-  Window root_ = 0;
-  Window away_ = 0;
+  ui::Platform* platform_ = nullptr;
+  Display* x_ = nullptr;
+  Window other_ = 0;
   std::function<void()> whileOpen_;
-  Fl_Window* before_ = nullptr;
+  bool inBox_ = false;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The conformance suite's driver for the Win32 backend, run under Wine in a
 // virtual desktop (run.sh): the user's input through SendInput, the screen
-// read back through the screen's device context (GetDC(0), GetPixel), and
+// read back through the screen's device context (GetDC(0), with the
+// end-to-end driver's capture, one BitBlt instead of a GetPixel a pixel), and
 // the events run by the backend's own event loop, which the driver ends
 // after a while with a quit message of its own.
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "win32/Capture.h"
 #include "win32/Win32Native.h"
 
 namespace conformance {
@@ -95,12 +97,10 @@ class Win32Driver final : public Driver {
     if (!GetClientRect(hwnd, &rc)) return out;
     POINT origin{0, 0};
     ClientToScreen(hwnd, &origin);
-    HDC screen = GetDC(nullptr);
-    out.reserve(static_cast<size_t>(rc.right) * rc.bottom);
-    // A COLORREF is 0x00BBGGRR, as the seam's colours are.
-    for (int y = 0; y < rc.bottom; ++y)
-      for (int x = 0; x < rc.right; ++x) out.push_back(GetPixel(screen, origin.x + x, origin.y + y) & 0xFFFFFF);
-    ReleaseDC(nullptr, screen);
+    const e2e::Capture shown = e2e::CaptureScreen(origin.x, origin.y, rc.right, rc.bottom);
+    out.reserve(shown.pixels.size());
+    // The capture holds 0x00RRGGBB; the seam's colours are 0x00BBGGRR.
+    for (uint32_t p : shown.pixels) out.push_back((p >> 16 & 0xFF) | (p & 0xFF00) | (p & 0xFF) << 16);
     return out;
   }
 

@@ -54,17 +54,21 @@ std::string StatusText(const Program& p) {
 }
 
 // The setup state as the window shows it in picture pic: the client area
-// where it was asked for, every control at its stored place and size (its
+// where it was asked for, every control at its stored place and size, both
+// scaled to the screen's density (its
 // edges painted, everything outside the controls black).
 void ExpectSetupPicture(Desktop& d, Program& p, const Picture& pic, const std::vector<Rect>& covers,
-                        const std::string& when) {
+                        const std::string& when, int perInch) {
   const Rect client = d.ClientRect(p.main());
-  CHECK_EQ(Show(client), Show(Rect{192, 114, 161, 116}), when + ": the client area");
+  const Rect stored{192, 114, 161, 116};
+  CHECK_EQ(Show(client), Show(Rect{Scaled(stored.x, perInch), Scaled(stored.y, perInch), Scaled(stored.w, perInch),
+                                   Scaled(stored.h, perInch)}),
+           when + ": the client area");
   CHECK(!Maximized(d, p.main()), when + ": the window is not maximized");
-  const Tally open = TallyOf(pic, client, ControlsAnd(client, covers));
+  const Tally open = TallyOf(pic, client, ControlsAnd(client, covers, perInch));
   CHECK_EQ(open.Other(), 0ul, when + ": pixels outside the controls neither black nor a white dot");
   for (int i = 0; i < 5; ++i) {
-    const Rect r = ControlRect(client, i);
+    const Rect r = ControlRect(client, i, perInch);
     // Each side of the control's rectangle is painted by the control, on its
     // outermost line or the one inside it (a bevel's outer line may be black).
     const int sides[4][2][4] = {{{r.x, r.y, r.w, 1}, {r.x, r.y + 1, r.w, 1}},

@@ -24,8 +24,10 @@ bool Maximized(Desktop& d, Window w);
 std::string Joined(const std::vector<std::string>& words);
 bool ExitedWithZero(const Program& p);
 std::string StatusText(const Program& p);
+// On a screen of perInch pixels per inch, the window's place and client area
+// and its controls are the stored ones scaled.
 void ExpectSetupPicture(Desktop& d, Program& p, const Picture& pic, const std::vector<Rect>& covers,
-                        const std::string& when);
+                        const std::string& when, int perInch = 96);
 
 // Which of the three entries changed their picture since it was made.
 struct EntryWatch {
@@ -40,6 +42,7 @@ struct EntryWatch {
 void SetupState();
 void Keyboard();
 void Hints();
+void HighDensity();
 // The boxes: BoxCases.cpp.
 void ConversionFailures();
 void FailedStartWithTheBox();

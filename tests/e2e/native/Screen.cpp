@@ -22,9 +22,12 @@ namespace {
 std::string g_shots = ".";
 }
 
-Rect ControlRect(const Rect& client, int i) {
+int Scaled(int stored, int perInch) { return (stored * perInch + 48) / 96; }
+
+Rect ControlRect(const Rect& client, int i, int perInch) {
   const Control& c = kControls[i];
-  return Rect{client.x + c.left, client.y + c.top, c.width, c.height};
+  return Rect{client.x + Scaled(c.left, perInch), client.y + Scaled(c.top, perInch), Scaled(c.width, perInch),
+              Scaled(c.height, perInch)};
 }
 
 Rect Inset(const Rect& r, int n) { return Rect{r.x + n, r.y + n, r.w - 2 * n, r.h - 2 * n}; }
@@ -51,9 +54,9 @@ std::vector<Rect> OtherWindows(Desktop& d, Program& p) {
   return out;
 }
 
-std::vector<Rect> ControlsAnd(const Rect& client, const std::vector<Rect>& covers) {
+std::vector<Rect> ControlsAnd(const Rect& client, const std::vector<Rect>& covers, int perInch) {
   std::vector<Rect> out;
-  for (int i = 0; i < 5; ++i) out.push_back(ControlRect(client, i));
+  for (int i = 0; i < 5; ++i) out.push_back(ControlRect(client, i, perInch));
   out.insert(out.end(), covers.begin(), covers.end());
   return out;
 }

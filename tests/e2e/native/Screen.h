@@ -21,8 +21,12 @@ struct Control {
 extern const Control kControls[5];
 enum { kButton1, kEdit1, kEdit2, kBitBtn1, kEdit3 };
 
-// Control i of the window whose client area is client, in root coordinates.
-Rect ControlRect(const Rect& client, int i);
+// A stored number of pixels on a screen of perInch pixels per inch: times
+// perInch over 96, to the nearest pixel (a half up).
+int Scaled(int stored, int perInch);
+// Control i of the window whose client area is client, in root coordinates,
+// on a screen of perInch pixels per inch.
+Rect ControlRect(const Rect& client, int i, int perInch = 96);
 // r shrunk by n pixels on each side.
 Rect Inset(const Rect& r, int n);
 bool Overlap(const Rect& a, const Rect& b);
@@ -38,7 +42,7 @@ std::vector<Rect> OtherWindows(Desktop& d, Program& p);
 // The controls' rectangles (root coordinates) in the window whose client
 // area is client, with the rectangles of covers after them: what the snow
 // must leave alone.
-std::vector<Rect> ControlsAnd(const Rect& client, const std::vector<Rect>& covers);
+std::vector<Rect> ControlsAnd(const Rect& client, const std::vector<Rect>& covers, int perInch = 96);
 
 // A screenshot of the whole screen, saved as NAME.png in the screenshot
 // folder; returned so that the case checks what it shows.

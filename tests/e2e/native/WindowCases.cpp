@@ -1,6 +1,7 @@
 // The end-to-end cases of the window and its input: the setup state, the
-// keyboard, and the hints.
+// keyboard, the hints, and the window on a screen of a higher density.
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "Cases.h"
@@ -33,6 +34,50 @@ std::string TypeAndSee(Desktop& d, Program& p, const char* digit, const std::str
   }
   WaitFor([&] { return (got = w.Changed()) == expect; }, 1000);
   return got;
+}
+
+// The X resource database as a desktop's settings leave it for the programs
+// started while this lives (xrdb -merge), emptied again at the end; nothing
+// is set for a null line.
+class XResources {
+ public:
+  explicit XResources(const char* line) {
+    if (!line) return;
+    FILE* xrdb = popen("xrdb -nocpp -merge", "w");
+    CHECK(xrdb && fprintf(xrdb, "%s\n", line) > 0 && pclose(xrdb) == 0, std::string("xrdb -merge of ") + line);
+    set_ = true;
+  }
+  ~XResources() {
+    if (set_) CHECK(system("xrdb -nocpp -remove") == 0, "xrdb -remove");
+  }
+  // What the database holds now, as xrdb reads it back.
+  static std::string Query() {
+    std::string out;
+    if (FILE* xrdb = popen("xrdb -query", "r")) {
+      char buf[256];
+      while (fgets(buf, sizeof buf, xrdb)) out += buf;
+      pclose(xrdb);
+    }
+    return out;
+  }
+
+ private:
+  bool set_ = false;
+};
+
+// The rows of r that hold dark ink on a light face: the height of a text.
+int InkHeight(const Picture& pic, const Rect& r) {
+  int first = -1, last = -1;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) {
+      const uint32_t c = pic.AtRoot(x, y);
+      if ((c >> 16 & 255) + (c >> 8 & 255) + (c & 255) < 3 * 100) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+    }
+  return first < 0 ? 0 : last - first + 1;
 }
 }  // namespace
 
@@ -188,6 +233,65 @@ void Hints() {
     CHECK(stayed >= 2000 && stayed <= 3500, what + " stayed " + Show(static_cast<long>(stayed)) + " ms");
   }
   d.MoveMouse(kAwayX, kAwayY);
+}
+
+// A desktop at a larger text scale says so in Xft.dpi (192 at 200 %): the
+// window opens at its place, with its client area, controls and font scaled
+// from the 96 pixels per inch they are stored at, and its texts read as at
+// 96. Nothing set is 96, and so is a value no screen has: any client may
+// write the resource.
+void HighDensity() {
+  Desktop& d = *g_d;
+  const struct {
+    const char* name;
+    int perInch;           // what the window must be scaled to
+    const char* resource;  // null: the database holds nothing
+  } kScreens[] = {{"96dpi", 96, nullptr},
+                  {"144dpi", 144, "Xft.dpi: 144"},
+                  {"192dpi", 192, "Xft.dpi: 192"},
+                  {"unreadable-dpi", 96, "Xft.dpi: lots"},
+                  {"huge-dpi", 96, "Xft.dpi: 1e9"}};
+  int inkAt96 = 0;
+  for (const auto& s : kScreens) {
+    const std::string at = std::string(s.resource ? s.resource : "no Xft.dpi") + ", at " +
+                           std::to_string(s.perInch) + " pixels per inch";
+    XResources resources(s.resource);
+    const std::string query = XResources::Query();
+    CHECK_EQ(query.find("Xft.dpi") != std::string::npos, s.resource != nullptr, at + ": Xft.dpi is in the database " + Show(query));
+    d.MoveMouse(kAwayX, kAwayY);
+    Program p(d, g_program);
+    Pause(300);
+    const Picture shot = Screenshot(d, std::string("setup-") + s.name);
+    ExpectSetupPicture(d, p, shot, {}, at, s.perInch);
+    const Rect client = d.ClientRect(p.main());
+
+    // The captions, read from the buttons' faces.
+    const std::string start = ReadText(shot.Crop(Inset(ControlRect(client, kButton1, s.perInch), 3)), 11,
+                                       std::string("Button1-") + s.name);
+    CHECK(start.find("Пуск") != std::string::npos, at + ": Button1 reads " + Show(start));
+    const std::string help = ReadText(shot.Crop(Inset(ControlRect(client, kBitBtn1, s.perInch), 3)), 11,
+                                      std::string("BitBtn1-") + s.name);
+    CHECK(Normalized(help).find(Normalized("Помощь")) != std::string::npos, at + ": BitBtn1 reads " + Show(help));
+
+    // Digits typed into Edit1 read back, in a font scaled as the window is.
+    const Rect edit1 = ControlRect(client, kEdit1, s.perInch);
+    d.Click(edit1.x + edit1.w / 2, edit1.y + edit1.h / 2);
+    d.Type("12345");
+    d.Key("Tab");  // the cursor goes with the focus, leaving the digits alone
+    Pause(200);
+    const Picture typed = Capture(d, Inset(edit1, 3));
+    const std::string digits = ReadText(typed, 7, std::string("Edit1-") + s.name);
+    CHECK_EQ(Normalized(digits), std::string("12345"), at + ": the digits typed into Edit1");
+    const int ink = InkHeight(typed, typed.where);
+    if (!s.resource) {
+      inkAt96 = ink;
+      CHECK(ink >= 6, at + ": the digits are " + Show(ink) + " pixels high");
+    } else if (CHECK(inkAt96 > 0, at + ": the digits at 96 pixels per inch were measured")) {
+      const double ratio = static_cast<double>(ink) / inkAt96, meant = s.perInch / 96.0;
+      CHECK(std::abs(ratio - meant) <= 0.25, at + ": the digits are " + Show(ink) + " pixels high, " +
+                                                 Show(inkAt96) + " at 96 pixels per inch");
+    }
+  }
 }
 
 }  // namespace e2e

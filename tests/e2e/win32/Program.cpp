@@ -84,7 +84,7 @@ std::vector<Rect> StoredControlRects(int x, int y) {
   return out;
 }
 
-Velmora::Velmora(WORD show, const wchar_t* wineDebug) {
+Velmora::Velmora(WORD show, const wchar_t* wineDebug, int perInch) {
   STARTUPINFOW si = {};
   si.cb = sizeof(si);
   if (show != SW_SHOWDEFAULT) {
@@ -108,13 +108,24 @@ Velmora::Velmora(WORD show, const wchar_t* wineDebug) {
     throw std::runtime_error("cannot start " + Utf8(exe));
   WaitForInputIdle(pi_.hProcess, kWait);
   main = FindTopLevel(pi_.dwProcessId, L"VelmoraForm", L"Velmora 1.0");
-  if (!main) throw std::runtime_error("the main window did not appear");
+  if (!main) Abandon("the main window did not appear");
   for (const Control& c : kControls)
     for (HWND h : ChildrenOf(main)) {
       RECT r = RectInParent(h);
-      if (ClassOf(h) == c.cls && r.left == c.left && r.top == c.top) controls.push_back(h);
+      if (ClassOf(h) == c.cls && r.left == Scaled(c.left, perInch) && r.top == Scaled(c.top, perInch))
+        controls.push_back(h);
     }
-  if (controls.size() != 5) throw std::runtime_error("the five controls are not where they belong");
+  if (controls.size() != 5) Abandon("the five controls are not where they belong");
+}
+
+void Velmora::Abandon(const std::string& why) {
+  // No destructor runs for an object whose constructor throws: the program
+  // would stay, and with it the desktop that the driver runs in.
+  TerminateProcess(pi_.hProcess, 99);
+  WaitForSingleObject(pi_.hProcess, 3000);
+  CloseHandle(pi_.hThread);
+  CloseHandle(pi_.hProcess);
+  throw std::runtime_error(why);
 }
 
 Velmora::~Velmora() {

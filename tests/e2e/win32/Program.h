@@ -39,6 +39,9 @@ struct Control {
   const wchar_t* text;
 };
 extern const Control kControls[5];
+// A stored number of pixels on a screen of perInch pixels per inch: times
+// perInch over 96, to the nearest pixel (a half up).
+inline int Scaled(int stored, int perInch) { return (stored * perInch + 48) / 96; }
 // The stored layout's five rectangles in a client area whose origin is at x, y.
 std::vector<Rect> StoredControlRects(int x, int y);
 
@@ -46,8 +49,9 @@ std::vector<Rect> StoredControlRects(int x, int y);
 class Velmora {
  public:
   // wineDebug: a WINEDEBUG setting for the program alone, such as the relay
-  // trace that logs its calls to the system.
-  explicit Velmora(WORD show = SW_SHOWDEFAULT, const wchar_t* wineDebug = nullptr);
+  // trace that logs its calls to the system. perInch: the screen's density
+  // the program is expected to scale its controls' places to.
+  explicit Velmora(WORD show = SW_SHOWDEFAULT, const wchar_t* wineDebug = nullptr, int perInch = 96);
   ~Velmora();
   Velmora(const Velmora&) = delete;
   Velmora& operator=(const Velmora&) = delete;
@@ -77,6 +81,8 @@ class Velmora {
   std::vector<HWND> controls;
 
  private:
+  [[noreturn]] void Abandon(const std::string& why);  // ends the program started, then throws
+
   PROCESS_INFORMATION pi_ = {};
 };
 

@@ -1,5 +1,6 @@
 // End-to-end cases of the setup state: the window and its controls as they
-// open, the keyboard, a launch request, the hint.
+// open, on screens of 96, 144 and 192 pixels per inch, the keyboard, a launch
+// request, the hint.
 #include <windows.h>
 
 #include <cstdio>
@@ -62,6 +63,112 @@ void SetupState() {
     const Tally t = TallyOf(pic, controls[i]);
     CHECK(t.pixels > 0 && t.black * 5 < t.pixels,
           std::string("the setup picture shows ") + kControls[i].name + ": " + PartOf(t.black, t.pixels) + " pixels black");
+  }
+}
+
+// Wine's screen density, LogPixels in the user's desktop settings, set for
+// the programs started while this lives and put back as it was at the end.
+class LogPixels {
+ public:
+  explicit LogPixels(DWORD perInch) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                        nullptr, &key_, nullptr) != ERROR_SUCCESS) {
+      CHECK(false, "the desktop settings open");
+      key_ = nullptr;
+      return;
+    }
+    DWORD size = sizeof(old_), type = 0;
+    had_ = RegQueryValueExW(key_, L"LogPixels", nullptr, &type, reinterpret_cast<BYTE*>(&old_), &size) ==
+               ERROR_SUCCESS && type == REG_DWORD;
+    CHECK(Set(perInch), "LogPixels is set to " + Show(perInch));
+  }
+  ~LogPixels() {
+    if (!key_) return;
+    if (had_) CHECK(Set(old_), "LogPixels is put back");
+    else CHECK(RegDeleteValueW(key_, L"LogPixels") == ERROR_SUCCESS, "LogPixels is removed again");
+    RegCloseKey(key_);
+  }
+
+ private:
+  bool Set(DWORD value) {
+    return RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)) ==
+           ERROR_SUCCESS;
+  }
+  HKEY key_ = nullptr;
+  DWORD old_ = 0;
+  bool had_ = false;
+};
+
+std::string RectText(const RECT& r) {
+  return Show((long long)(r.right - r.left)) + "x" + Show((long long)(r.bottom - r.top)) + " at " +
+         Show((long long)r.left) + "," + Show((long long)r.top);
+}
+
+// The rows of a picture that hold dark ink on a light face: a text's height.
+int InkHeight(const Capture& c) {
+  int first = -1, last = -1;
+  for (int y = 0; y < c.where.h; ++y)
+    for (int x = 0; x < c.where.w; ++x) {
+      const DWORD p = c.At(x, y);
+      if ((p >> 16 & 255) + (p >> 8 & 255) + (p & 255) < 3 * 100) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+    }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// Wine reports LogPixels to every program, aware of the density or not
+// (velmora.exe's manifest declares nothing), and draws the frame and caption
+// at that density too: a 5-pixel border and a 28-pixel caption at 144, 37 at
+// 192, against 4 and 19 at 96. The window is at its place scaled, its client
+// area, controls and font are the stored ones scaled, and the frame is
+// Wine's own round it.
+void ScreenDensity() {
+  const struct {
+    int perInch;
+    RECT outer;  // left, top, right, bottom
+    SIZE client;
+  } kScreens[] = {
+      {96, {192, 114, 192 + 161 + 2 * 4, 114 + 116 + 2 * 4 + 19}, {161, 116}},
+      {144, {288, 171, 288 + 242 + 2 * 5, 171 + 174 + 2 * 5 + 28}, {242, 174}},
+      {192, {384, 228, 384 + 322 + 2 * 5, 228 + 232 + 2 * 5 + 37}, {322, 232}},
+  };
+  int inkAt96 = 0;
+  for (const auto& s : kScreens) {
+    const std::string at = "at " + Show(s.perInch) + " pixels per inch: ";
+    LogPixels setting(s.perInch);
+    Velmora v(SW_SHOWDEFAULT, nullptr, s.perInch);
+    RECT wr, cr;
+    GetWindowRect(v.main, &wr);
+    GetClientRect(v.main, &cr);
+    CHECK_EQ(RectText(wr), RectText(s.outer), at + "the window's frame");
+    CHECK_EQ((int)cr.right, (int)s.client.cx, at + "client width");
+    CHECK_EQ((int)cr.bottom, (int)s.client.cy, at + "client height");
+    for (size_t i = 0; i < 5; ++i) {
+      const Control& c = kControls[i];
+      RECT r = RectInParent(v.controls[i]);
+      const RECT expected{Scaled(c.left, s.perInch), Scaled(c.top, s.perInch),
+                          Scaled(c.left, s.perInch) + Scaled(c.width, s.perInch),
+                          Scaled(c.top, s.perInch) + Scaled(c.height, s.perInch)};
+      CHECK_EQ(RectText(r), RectText(expected), at + c.name);
+      CHECK(r.right <= cr.right && r.bottom <= cr.bottom, at + c.name + " lies inside the client area");
+    }
+    // Digits in Edit1, drawn in the form's font at the screen's density.
+    SetTextOf(v.Edit1(), L"12345");
+    v.Sync();
+    Sleep(100);
+    const int ink = InkHeight(CaptureClient(v.Edit1()));
+    if (s.perInch == 96) {
+      inkAt96 = ink;
+      CHECK(ink >= 6, at + "the digits are " + Show(ink) + " pixels high");
+    } else if (CHECK(inkAt96 > 0, at + "the digits at 96 pixels per inch were measured")) {
+      const double ratio = static_cast<double>(ink) / inkAt96, meant = s.perInch / 96.0;
+      CHECK(ratio >= meant - 0.25 && ratio <= meant + 0.25,
+            at + "the digits are " + Show(ink) + " pixels high, " + Show(inkAt96) + " at 96 pixels per inch");
+    }
+    if (s.perInch == 192) Screenshot("setup-192dpi");
   }
 }
 
@@ -152,6 +259,7 @@ void LaunchRequestIsHonoured() {
 std::vector<Case> SetupAndKeyboardCases() {
   return {
       {"setup state: window, controls, black client area, first focus", SetupState},
+      {"screen density: LogPixels 144 and 192 scale the place, client area, controls and font; the frame is Wine's", ScreenDensity},
       {"keyboard: Tab, Shift+Tab and Enter on the start button", TabOrderAndEnter},
       {"launch request: started maximized or minimized as asked", LaunchRequestIsHonoured},
       {"hint: shown after 500 ms on an entry, hidden after 2500 ms", HintOnAnEntry},

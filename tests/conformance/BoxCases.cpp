@@ -1,0 +1,71 @@
+// What a box does to the other windows: while it is open the forms take no
+// input (the application's box disables them), and when it closes they take
+// it again, the form that was active is active and its focused control has
+// the focus again. A disabled form is never activated.
+#include "Fixture.h"
+
+namespace conformance {
+namespace {
+
+class BoxCase : public ConformanceTest {};
+
+TEST_F(BoxCase, ABoxKeepsTheFormWaitingAndGivesTheFocusBack) {
+  const struct {
+    const char* name;
+    bool ownedByForm;
+  } kBoxes[] = {{"the application's box", false}, {"the form's box", true}};
+  TTestForm* form = ShowTestForm();
+  for (const auto& box : kBoxes) {
+    SCOPED_TRACE(box.name);
+    ClickOn(form->Edit2);
+    ASSERT_TRUE(D().WaitFor([&] { return P().GetFocus() == form->Edit2->Handle(); }, kWaitMs));
+    form->clicks1 = 0;
+    bool closed = false, disabled = false;
+    D().WhileNextBoxIsOpen([&] {
+      disabled = !form->Enabled || box.ownedByForm;  // the system keeps the owner waiting itself
+      ClickOn(form->Button1);
+      D().PressKey(Key::Character, 'x');
+      D().RunEvents(200);
+    });
+    Application->OpenBox(box.ownedByForm ? form->Handle() : 0, "waiting", "box", {},
+                         [&](ui::BoxResult) { closed = true; });
+    ASSERT_TRUE(D().WaitFor([&] { return closed; }, kWaitMs));
+    EXPECT_TRUE(disabled) << "the form was enabled while the box was open";
+    EXPECT_EQ(form->clicks1, 0) << "a press reached the form under the box";
+    EXPECT_EQ(form->Edit2->Text(), "") << "a key reached the form under the box";
+    EXPECT_TRUE(form->Enabled);
+    EXPECT_TRUE(D().WaitFor(
+        [&] { return P().ActiveForm() == form->Handle() && P().GetFocus() == form->Edit2->Handle(); },
+        kWaitMs))
+        << "the form is active again with the entry focused (active " << P().ActiveForm() << ", focus "
+        << P().GetFocus() << ", form " << form->Handle() << ", entry " << form->Edit2->Handle() << ")";
+    ClickOn(form->Button1);
+    EXPECT_TRUE(D().WaitFor([&] { return form->clicks1 == 1; }, kWaitMs)) << "it takes presses again";
+  }
+}
+
+TEST_F(BoxCase, ADisabledFormIsNeverActivated) {
+  Probe probe;
+  const ui::Handle form = ShowBareForm({40, 40, 169, 143}, 0, probe);
+  P().SetEnabled(form, false);
+  D().SwitchAway();
+  ASSERT_TRUE(D().WaitFor([&] { return P().ActiveForm() == 0; }, kWaitMs));
+  probe.activations = 0;
+  D().SwitchBack(form);  // the user clicks it
+  D().RunEvents(300);
+  EXPECT_NE(P().ActiveForm(), form) << "activated by the system";
+  P().Activate(form);
+  D().RunEvents(300);
+  EXPECT_NE(P().ActiveForm(), form) << "activated when the library asked";
+  EXPECT_EQ(probe.activations, 0);
+
+  // Enabled again, it is activated the next time the user comes back to it.
+  P().SetEnabled(form, true);
+  D().SwitchAway();
+  D().SwitchBack(form);
+  EXPECT_TRUE(D().WaitFor([&] { return P().ActiveForm() == form; }, kWaitMs)) << "enabled, it is";
+  EXPECT_GE(probe.activations, 1);
+}
+
+}  // namespace
+}  // namespace conformance

@@ -1,0 +1,72 @@
+// Timers on every backend: one a listener, a new start replaces the old one,
+// a period below 10 ms ticks at 10 ms, a period of 0 never ticks, and ticks
+// go on while a box is open.
+#include "Fixture.h"
+
+namespace conformance {
+namespace {
+
+class TimerCase : public ConformanceTest {};
+
+TEST_F(TimerCase, APeriodBelowTheFloorTicksAtTheFloor) {
+  for (const std::uint32_t period : {1u, 5u, 9u}) {
+    SCOPED_TRACE(period);
+    Probe timer;
+    ASSERT_TRUE(P().StartTimer(&timer, period));
+    D().RunEvents(300);
+    P().StopTimer(&timer);
+    EXPECT_GE(timer.ticks, 1);
+    EXPECT_LE(timer.ticks, 300 / 10 + 1) << "more ticks than 10 ms apart";
+  }
+}
+
+TEST_F(TimerCase, ANewStartReplacesTheTimerAndCountsFromItself) {
+  Probe timer;
+  ASSERT_TRUE(P().StartTimer(&timer, 50));
+  D().RunEvents(30);
+  ASSERT_TRUE(P().StartTimer(&timer, 200));
+  D().RunEvents(150);
+  EXPECT_EQ(timer.ticks, 0) << "the 50 ms timer still ran, or the new one counted from the old";
+  EXPECT_TRUE(D().WaitFor([&] { return timer.ticks >= 1; }, kWaitMs));
+  D().RunEvents(100);
+  P().StopTimer(&timer);
+  EXPECT_LE(timer.ticks, 2) << "two timers for one listener";
+}
+
+TEST_F(TimerCase, APeriodOfZeroNeverTicks) {
+  Probe timer;
+  ASSERT_TRUE(P().StartTimer(&timer, 50));
+  EXPECT_TRUE(P().StartTimer(&timer, 0));
+  D().RunEvents(300);
+  EXPECT_EQ(timer.ticks, 0);
+  P().StopTimer(&timer);
+}
+
+TEST_F(TimerCase, TimersTickWhileABoxIsOpen) {
+  const struct {
+    const char* name;
+    bool ownedByForm;
+  } kBoxes[] = {{"the application's box", false}, {"a form's box", true}};
+  for (const auto& box : kBoxes) {
+    SCOPED_TRACE(box.name);
+    Probe form, timer;
+    const ui::Handle owner = ShowBareForm({40, 40, 169, 143}, 0, form);
+    ASSERT_TRUE(P().StartTimer(&timer, 20));
+    int whileOpen = -1;
+    bool closed = false;
+    D().WhileNextBoxIsOpen([&] {
+      const int before = timer.ticks;
+      D().RunEvents(300);
+      whileOpen = timer.ticks - before;
+    });
+    P().OpenBox(box.ownedByForm ? owner : 0, "ticking", "box", {}, [&](ui::BoxResult) { closed = true; });
+    EXPECT_TRUE(D().WaitFor([&] { return closed; }, kWaitMs));
+    P().StopTimer(&timer);
+    EXPECT_GE(whileOpen, 5) << "ticks of 20 ms in 300 ms with the box open";
+    P().Destroy(owner);
+    bareForms_.clear();
+  }
+}
+
+}  // namespace
+}  // namespace conformance
