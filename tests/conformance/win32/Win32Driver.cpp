@@ -21,6 +21,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How long a hand holds a key or the button down, and rests between.
+constexpr int kHoldMs = 30;
+
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -206,38 +209,54 @@ class Win32Driver final : public Driver {
         firstRect = r;
       }
     }
-    if (first && IsWindow(box)) ClickAt((firstRect.left + firstRect.right) / 2, (firstRect.top + firstRect.bottom) / 2);
+    if (first && IsWindow(box))
+      ClickAt((firstRect.left + firstRect.right) / 2, (firstRect.top + firstRect.bottom) / 2, false);
   }
 
-  static void Tap(WORD vk, bool shift = false) {
-    INPUT in[4] = {};
-    int n = 0;
-    auto key = [&](WORD k, bool up) {
-      in[n].type = INPUT_KEYBOARD;
-      in[n].ki.wVk = k;
-      in[n].ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-      ++n;
-    };
-    if (shift) key(VK_SHIFT, false);
-    key(vk, false);
-    key(vk, true);
-    if (shift) key(VK_SHIFT, true);
-    SendInput(n, in, sizeof(INPUT));
+  static void Key(WORD vk, bool up) {
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &in, sizeof(INPUT));
   }
 
-  static void ClickAt(int x, int y) {
-    // Absolute coordinates run from 0 to 65535 over the primary screen.
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    INPUT in[3] = {};
-    in[0].type = INPUT_MOUSE;
-    in[0].mi.dx = (x * 65536 + w / 2) / w;
-    in[0].mi.dy = (y * 65536 + h / 2) / h;
-    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    in[1].type = INPUT_MOUSE;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[2].type = INPUT_MOUSE;
-    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(3, in, sizeof(INPUT));
+  // A key as a hand presses it: held a moment, then the events run.
+  void Tap(WORD vk, bool shift = false) {
+    if (shift) Key(VK_SHIFT, false);
+    Key(vk, false);
+    Sleep(kHoldMs);
+    Key(vk, true);
+    if (shift) Key(VK_SHIFT, true);
+    RunEvents(kHoldMs);
+  }
+
+  static void Mouse(DWORD flags, int x = 0, int y = 0) {
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    if (flags & MOUSEEVENTF_ABSOLUTE) {
+      // Absolute coordinates run from 0 to 65535 over the primary screen.
+      const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+      in.mi.dx = (x * 65536 + w / 2) / w;
+      in.mi.dy = (y * 65536 + h / 2) / h;
+    }
+    in.mi.dwFlags = flags;
+    SendInput(1, &in, sizeof(INPUT));
+  }
+
+  // A click as a hand makes it: the pointer rests a moment (the events
+  // running), the button is held a moment, then the events run. Nothing runs
+  // while the button is down: a press on a caption starts the system's own
+  // loop for moving the window, which only the release ends. restAfter: false
+  // for the click that closes a box from inside the box's own loop, which
+  // must take the release itself before anything else runs.
+  void ClickAt(int x, int y, bool restAfter = true) {
+    Mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y);
+    RunEvents(kHoldMs);
+    Mouse(MOUSEEVENTF_LEFTDOWN);
+    Sleep(kHoldMs);
+    Mouse(MOUSEEVENTF_LEFTUP);
+    if (restAfter) RunEvents(kHoldMs);
   }
 
   ui::Platform* platform_ = nullptr;
