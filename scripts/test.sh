@@ -2,8 +2,8 @@
 # Runs the whole test suite and ends with "N passed, N failed":
 #  - the unit tests on the headless backend (each test counts),
 #  - the conformance suite on the headless backend, with boxes that close
-#    at once and with boxes that wait, and on the FLTK backend under openbox
-#    in Xvfb (each case counts),
+#    at once and with boxes that wait, on the FLTK backend under openbox
+#    in Xvfb, and on the Win32 backend under Wine (each case counts),
 #  - the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 #  - a bounded libFuzzer run over the entry conversion,
 #  - the end-to-end cases and resource checks of the real velmora.exe under
@@ -126,6 +126,11 @@ if build desktop; then
   part native-e2e bash tests/e2e/native/run.sh
   echo "native screenshots: $root/build/e2e/native-screenshots"
   part install native_package
+fi
+
+# The suite on Win32 is built apart, with GoogleTest from its sources.
+if build win32-conformance; then
+  part conformance-win32 bash tests/conformance/win32/run.sh
 fi
 
 if build win32; then
