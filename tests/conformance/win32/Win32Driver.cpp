@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cwchar>
 #include <vector>
 
@@ -44,9 +45,18 @@ class Win32Driver final : public Driver {
     return p;
   }
 
+  // As a user does, clicks once the form shows at the point: a window just
+  // made or moved may not be there yet.
   void Click(ui::Handle form, int x, int y) override {
-    POINT pt{x, y};
-    if (!ClientToScreen(ui::NativeWindowOf(form), &pt)) return;
+    HWND hwnd = ui::NativeWindowOf(form);
+    POINT pt{};
+    const bool there = WaitFor([&] {
+      pt = POINT{x, y};
+      if (!ClientToScreen(hwnd, &pt)) return false;
+      HWND under = WindowFromPoint(pt);
+      return under == hwnd || IsChild(hwnd, under);
+    }, 1000);
+    if (!there) fprintf(stderr, "the form is not under (%d, %d); clicking there all the same\n", x, y);
     ClickAt(pt.x, pt.y);
   }
 
@@ -127,6 +137,7 @@ class Win32Driver final : public Driver {
     boxesBefore_ = Boxes();
     // The box's own modal loop dispatches timers: the driver looks for the
     // box from one of its own.
+    if (lookTimer_) KillTimer(nullptr, lookTimer_);
     lookTimer_ = SetTimer(nullptr, 0, 10, LookForBox);
   }
 
@@ -172,31 +183,52 @@ class Win32Driver final : public Driver {
 
   static void CALLBACK LookForBox(HWND, UINT, UINT_PTR, DWORD) { g_driver->PollBox(); }
 
-  // The visible message boxes of the driver's thread.
-  static std::vector<HWND> Boxes() {
+  // The message boxes of the driver's thread: all of them, or the ones that
+  // show. A box's own loop runs before the box shows, so a run of the event
+  // loop counts a box that does not show yet as open.
+  static std::vector<HWND> Boxes(bool showing = false) {
     std::vector<HWND> out;
-    EnumThreadWindows(GetCurrentThreadId(), AddIfBox, reinterpret_cast<LPARAM>(&out));
+    EnumThreadWindows(GetCurrentThreadId(), showing ? AddIfShowingBox : AddIfBox, reinterpret_cast<LPARAM>(&out));
     return out;
   }
   static BOOL CALLBACK AddIfBox(HWND h, LPARAM boxes) {
     wchar_t cls[16] = {};
     GetClassNameW(h, cls, 16);
-    if (IsWindowVisible(h) && wcscmp(cls, L"#32770") == 0) reinterpret_cast<std::vector<HWND>*>(boxes)->push_back(h);
+    if (wcscmp(cls, L"#32770") == 0) reinterpret_cast<std::vector<HWND>*>(boxes)->push_back(h);
     return TRUE;
   }
+  static BOOL CALLBACK AddIfShowingBox(HWND h, LPARAM boxes) { return IsWindowVisible(h) ? AddIfBox(h, boxes) : TRUE; }
 
   // Once the awaited box shows: the case's steps, then its first button
-  // pressed as a user presses it.
+  // pressed as a user presses it, and pressed again every 200 ms while the
+  // box is still there (a click Wine lost would leave it open for good).
   void PollBox() {
+    if (closing_) {
+      if (!IsWindow(closing_)) {
+        closing_ = nullptr;
+        if (!whileOpen_) {
+          KillTimer(nullptr, lookTimer_);
+          lookTimer_ = 0;
+        }
+      } else if (++looks_ % 20 == 0) {
+        PressFirstButton(closing_);
+      }
+      return;
+    }
     if (!whileOpen_) return;
     HWND box = nullptr;
-    for (HWND h : Boxes())
+    for (HWND h : Boxes(true))
       if (std::find(boxesBefore_.begin(), boxesBefore_.end(), h) == boxesBefore_.end()) box = h;
     if (!box) return;
-    KillTimer(nullptr, lookTimer_);
     auto steps = std::move(whileOpen_);
     whileOpen_ = nullptr;
     steps();
+    closing_ = box;
+    looks_ = 0;
+    PressFirstButton(box);
+  }
+
+  void PressFirstButton(HWND box) {
     HWND first = nullptr;
     RECT firstRect{};
     for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -264,6 +296,8 @@ class Win32Driver final : public Driver {
   std::function<void()> whileOpen_;
   std::vector<HWND> boxesBefore_;
   UINT_PTR lookTimer_ = 0;
+  HWND closing_ = nullptr;  // the box the driver is closing
+  int looks_ = 0;
   std::vector<Slice> slices_;
 };
 

@@ -24,9 +24,9 @@ xsetroot -solid '#3a6ea5'
 wine_prefix || { echo "FAIL the Wine prefix could not be made"; exit 1; }
 
 log="$work/suite.log"
-timeout -k 5 300 wine explorer /desktop=velmora-conformance,1024x768 "$exe" --gtest_color=no "$@" >"$log" 2>"$work/wine.log"
+timeout -k 5 "${CONFORMANCE_TIMEOUT:-300}" wine explorer /desktop=velmora-conformance,1024x768 "$exe" --gtest_color=no "$@" >"$log" 2>"$work/wine.log"
 rc=$?
 cat "$log"
-[ $rc -eq 124 ] && { echo "FAIL the conformance suite did not finish in 300 s under Wine"; exit 1; }
+[ $rc -eq 124 ] && { echo "FAIL the conformance suite did not finish in ${CONFORMANCE_TIMEOUT:-300} s under Wine"; exit 1; }
 grep -q '^\[==========\] .* ran\.' "$log" || { echo "FAIL the conformance suite stopped before its end"; tail -5 "$work/wine.log"; exit 1; }
 ! grep -q '^\[  FAILED  \]' "$log"
