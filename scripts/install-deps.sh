@@ -15,7 +15,13 @@ packages=(
   openbox
   # the native program's end-to-end tests (openbox, XTest, OCR) and its install test
   openbox x11-xserver-utils xdotool tesseract-ocr tesseract-ocr-rus libx11-dev libxtst-dev libxres-dev debootstrap
+  # the web page: emscripten (it brings Debian's node and acorn), the browser it is tried in, and
+  # fonts with Cyrillic for its texts
+  emscripten chromium fonts-dejavu-core fonts-liberation
 )
+# npm for the browser tests' driver; Debian's conflicts with a node that is not Debian's own, so
+# only where there is none.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,14 +2,16 @@
 # Builds the program and starts it on the current display.
 #   scripts/run.sh          velmora, the native Linux program
 #   scripts/run.sh --wine   velmora.exe under Wine
+#   scripts/run.sh --web    the page: serves build/web on 127.0.0.1 and opens it in a browser
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-usage() { echo "usage: scripts/run.sh [--wine]" >&2; exit 2; }
+usage() { echo "usage: scripts/run.sh [--wine|--web]" >&2; exit 2; }
 how=native
 while [ $# -gt 0 ]; do
   case "$1" in
     --wine) how=wine ;;
+    --web) how=web ;;
     -h|--help) usage ;;
     *) echo "unknown option: $1" >&2; usage ;;
   esac
@@ -64,9 +66,40 @@ run_wine() {
   exec wine explorer /desktop=velmora,"$size" "$exe"
 }
 
+# The page, served on this machine only at a port the system picks (port 0:
+# the server says which it took). The page needs no display here; where there
+# is one, a browser opens it.
+run_web() {
+  bash scripts/build.sh web >/dev/null
+  local log
+  log=$(mktemp)
+  python3 -u -m http.server 0 --bind 127.0.0.1 --directory build/web >"$log" 2>&1 &
+  local server=$!
+  trap 'kill "$server" 2>/dev/null; rm -f "$log"' EXIT
+  trap 'exit 0' INT TERM
+  local port="" i
+  for i in $(seq 100); do
+    port=$(grep -o 'port [0-9]*' "$log" | head -1 | cut -d' ' -f2) || true
+    [ -n "$port" ] && break
+    kill -0 "$server" 2>/dev/null || { cat "$log" >&2; exit 1; }
+    sleep 0.1
+  done
+  [ -n "$port" ] || { echo "the web server did not start" >&2; cat "$log" >&2; exit 1; }
+  local url="http://127.0.0.1:$port/"
+  echo "Velmora is at $url (Ctrl+C stops the server)"
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    if command -v xdg-open >/dev/null 2>&1; then
+      xdg-open "$url" >/dev/null 2>&1 &
+    else
+      chromium "$url" >/dev/null 2>&1 &
+    fi
+  fi
+  wait "$server"
+}
+
 bash scripts/install-deps.sh
-need_display
 case "$how" in
-  native) run_native ;;
-  wine) run_wine ;;
+  native) need_display; run_native ;;
+  wine) need_display; run_wine ;;
+  web) run_web ;;
 esac

@@ -3,14 +3,16 @@
 #  - the unit tests on the headless backend (each test counts),
 #  - the conformance suite on the headless backend, with boxes that close
 #    at once and with boxes that wait, on the FLTK backend under openbox
-#    in Xvfb, and on the Win32 backend under Wine (each case counts),
+#    in Xvfb, on the Win32 backend under Wine, and on the web backend in
+#    headless Chromium (each case counts),
 #  - the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 #  - a bounded libFuzzer run over the entry conversion,
 #  - the end-to-end cases and resource checks of the real velmora.exe under
 #    Wine in Xvfb (each case counts),
 #  - velmora.exe built a second time in another folder, the same bytes,
 #  - the end-to-end cases of the native program under openbox in Xvfb, and
-#    its .deb installed into a clean Debian root (each check counts).
+#    its .deb installed into a clean Debian root (each check counts),
+#  - the end-to-end cases of the web page in headless Chromium (each case counts).
 # Every part leaves a log; tally alone counts what the logs say.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -126,6 +128,15 @@ if build desktop; then
   part native-e2e bash tests/e2e/native/run.sh
   echo "native screenshots: $root/build/e2e/native-screenshots"
   part install native_package
+fi
+
+if build web; then
+  part web-e2e bash tests/e2e/web/run.sh
+  echo "web screenshots: $root/build/e2e/web-screenshots"
+fi
+
+if build web-conformance; then
+  part conformance-web bash tests/conformance/web/run.sh
 fi
 
 # The suite on Win32 is built apart, with GoogleTest from its sources.

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the web page and its snowfall benchmark, and runs the benchmark in
+# Debian's Chromium, headless: the per-pixel way against the program's
+# canvas at 1 to 10,000,000 dots a tick, the memory, then the processor time
+# of the real page during a show of 10 dots every 100 ms. A few minutes.
+# Extra arguments go to bench.js (--max-dots N for a quick look).
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+bash scripts/install-deps.sh
+bash scripts/build.sh web >/dev/null || exit 1
+here=tests/e2e/web
+if ! cmp -s "$here/package-lock.json" "$here/node_modules/.installed-from-lock" 2>/dev/null; then
+  (cd "$here" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null) || exit 1
+  cp "$here/package-lock.json" "$here/node_modules/.installed-from-lock"
+fi
+mkdir -p build/bench-web
+rm -rf build/bench-web/profile build/bench-web/profile-idle build/bench-web/profile-reference
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), chromium $(dpkg-query -W -f='${Version}' chromium 2>/dev/null), emscripten $(dpkg-query -W -f='${Version}' emscripten 2>/dev/null)"
+ls -l build/web/velmora.wasm build/web/velmora.js | awk '{ print "  " $5 " bytes  " $9 }'
+timeout 1800 node bench/web/bench.js build/web build/bench-web/profile "$@"

@@ -1,0 +1,145 @@
+// WebPlatform: a form's client area as one RGBA buffer in the program's
+// memory. The canvas sets a run of one colour in the form's pixel batch; the
+// batch goes into the buffer (none where a control shows, as a window clips
+// its children) before any other change to it, and what an event changed is
+// put on the page in one piece when the event returns: the page shows every
+// pixel in the order it was set, since it draws nothing in between.
+#include <algorithm>
+
+#include "WebPage.h"
+#include "WebPlatform.h"
+
+namespace ui {
+
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+
+// 0x00BBGGRR is already the byte order R, G, B of the page's pixels.
+std::uint32_t PagePixel(Rgb color) { return kOpaque | (color & 0xFFFFFFu); }
+
+bool Inside(const Rect& r, int x, int y) {
+  return x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
+}
+
+// The page reads the rectangles as four ints each.
+static_assert(sizeof(Rect) == 4 * sizeof(std::int32_t) && alignof(Rect) == alignof(std::int32_t));
+
+void MarkDirty(WebForm& form, int left, int top, int right, int bottom) {
+  std::vector<Rect>& dirty = form.dirty;
+  if (dirty.size() < WebForm::kDirtyRects) {
+    dirty.push_back({left, top, right - left, bottom - top});
+    return;
+  }
+  // Too many to put one by one: one rectangle around them all.
+  for (const Rect& r : dirty) {
+    left = std::min(left, r.left), top = std::min(top, r.top);
+    right = std::max(right, r.left + r.width), bottom = std::max(bottom, r.top + r.height);
+  }
+  dirty.assign(1, Rect{left, top, right - left, bottom - top});
+  dirty.reserve(WebForm::kDirtyRects);
+}
+
+}  // namespace
+
+// Whether a control that shows covers the pixel: the window draws none there.
+static bool UnderControl(WebPlatform& platform, const WebForm& form, int x, int y) {
+  for (Handle control : form.controls) {
+    const WebNode* node = platform.Node(control);
+    if (node && node->visible && Inside(node->bounds, x, y)) return true;
+  }
+  return false;
+}
+
+PixelBatch* WebPlatform::HeldPixels(Handle window) {
+  WebForm* form = Form(window);
+  return form ? &form->batch : nullptr;
+}
+
+void WebPlatform::ApplyBatch(WebForm& form) noexcept {
+  PixelBatch& batch = form.batch;
+  if (batch.Empty()) return;
+  const std::uint32_t pixel = PagePixel(batch.Color());
+  const int width = batch.Width();
+  std::uint32_t* pixels = form.pixels.data();
+  const bool clipped = form.controlsShowing > 0;
+  if (batch.Listed()) {
+    for (const PixelBatch::Point* p = batch.ListBegin(); p != batch.ListEnd(); ++p) {
+      if (clipped && UnderControl(*this, form, p->x, p->y)) continue;
+      pixels[static_cast<std::size_t>(p->y) * width + p->x] = pixel;
+      MarkDirty(form, p->x, p->y, p->x + 1, p->y + 1);
+    }
+  } else {
+    for (long y = batch.Top(); y < batch.Bottom(); ++y) {
+      const std::uint16_t* words = batch.Row(y);
+      std::uint32_t* row = pixels + static_cast<std::size_t>(y) * width;
+      for (std::size_t i = 0; i < batch.Stride(); ++i) {
+        // Bit b of a word is the pixel (b ^ 7) of its 16 (the order of 1-bit bitmaps).
+        for (unsigned bits = words[i]; bits; bits &= bits - 1) {
+          const int x = static_cast<int>(i * 16 + (static_cast<unsigned>(__builtin_ctz(bits)) ^ 7u));
+          if (clipped && UnderControl(*this, form, x, static_cast<int>(y))) continue;
+          row[x] = pixel;
+        }
+      }
+    }
+    MarkDirty(form, 0, static_cast<int>(batch.Top()), width, static_cast<int>(batch.Bottom()));
+  }
+  batch.Clear();
+}
+
+Rgb WebPlatform::ReadPixel(Handle window, int x, int y) {
+  WebForm* form = Form(window);
+  if (!form || static_cast<unsigned>(x) >= static_cast<unsigned>(form->client.width) ||
+      static_cast<unsigned>(y) >= static_cast<unsigned>(form->client.height))
+    return 0;
+  return form->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(form->client.width) +
+                      static_cast<std::size_t>(x)] &
+         0xFFFFFFu;
+}
+
+void WebPlatform::Repaint(WebForm& form) {
+  const std::size_t count =
+      static_cast<std::size_t>(form.client.width) * static_cast<std::size_t>(form.client.height);
+  // A new buffer of the new size, and the old one's memory given back.
+  std::vector<std::uint32_t>(count, PagePixel(form.color)).swap(form.pixels);
+  // What the batch held is painted over: it starts again at the new size.
+  form.batch.Resize(form.client.width, form.client.height);
+  form.dirty.clear();
+  form.dirty.reserve(WebForm::kDirtyRects);  // so that marking a change never allocates
+  MarkDirty(form, 0, 0, form.client.width, form.client.height);
+}
+
+void WebPlatform::ClearControlArea(WebForm& form, const WebNode& control) {
+  const Rect& r = control.bounds;
+  const int left = std::clamp(r.left, 0, form.client.width);
+  const int right = std::clamp(r.left + r.width, 0, form.client.width);
+  const int top = std::clamp(r.top, 0, form.client.height);
+  const int bottom = std::clamp(r.top + r.height, 0, form.client.height);
+  if (left >= right || top >= bottom) return;
+  ApplyBatch(form);
+  for (int y = top; y < bottom; ++y) {
+    std::uint32_t* row = form.pixels.data() + static_cast<std::size_t>(y) * form.client.width;
+    std::fill(row + left, row + right, PagePixel(form.color));
+  }
+  MarkDirty(form, left, top, right, bottom);
+}
+
+void WebPlatform::PutPixels(WebForm& form) noexcept {
+  ApplyBatch(form);
+  if (form.dirty.empty()) return;
+  velmora_page_put_pixels(static_cast<int>(form.id), form.pixels.data(), form.client.width,
+                          form.client.height, form.dirty.data(), static_cast<int>(form.dirty.size()));
+  form.dirty.clear();
+}
+
+void WebPlatform::DrawHeldPixels(Handle window) noexcept {
+  // A form whose window is gone has nothing held: its batch went with it.
+  if (WebForm* form = Form(window)) PutPixels(*form);
+}
+
+void WebPlatform::DrawAllHeldPixels() noexcept {
+  for (const auto& node : nodes_)
+    if (node->alive && node->kind == WebNode::Kind::Form) PutPixels(static_cast<WebForm&>(*node));
+}
+
+}  // namespace ui

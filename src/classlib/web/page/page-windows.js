@@ -1,0 +1,174 @@
+// The page's windows: each form as a window with its frame, title bar (icon,
+// caption, close box) and client area, at its stored place or maximized over
+// the page (and the screen, where the browser grants it); its pixels put on
+// a canvas from the program's memory; the focus among its elements.
+'use strict';
+
+(function (P) {
+  const kStates = ['normal', 'minimized', 'maximized'];
+  let topmost = 0;
+
+  function layout(form) {
+    const s = form.element.style;
+    let width = form.width, height = form.height;
+    if (form.state === 2) {
+      [width, height] = P.viewport();
+      s.left = '0px', s.top = '0px';
+    } else {
+      s.left = form.left + 'px', s.top = form.top + 'px';
+    }
+    s.width = width + 'px', s.height = height + 'px';
+    form.element.setAttribute('data-state', kStates[form.state] || 'normal');
+    // A maximized window's frame lies beyond the screen's edges.
+    const frame = form.state === 2 ? 0 : form.border;
+    s.borderWidth = frame + 'px';
+    form.client = [Math.max(0, width - 2 * frame), Math.max(0, height - 2 * frame - form.captionHeight)];
+    const c = form.clientElement.style;
+    c.width = form.client[0] + 'px', c.height = form.client[1] + 'px';
+    form.canvas.style.width = c.width, form.canvas.style.height = c.height;
+  }
+
+  function createForm(id, caption, left, top, width, height, border, captionHeight, color, fontPx,
+                      textColor, icon) {
+    const element = P.el('section', 'window', {'aria-label': caption});
+    element.hidden = true;
+    element.style.font = fontPx + 'px ' + P.fonts;
+    element.style.color = P.css(textColor);
+    const bar = P.el('div', 'titlebar');
+    bar.style.height = captionHeight + 'px';
+    if (icon) bar.append(P.el('img', 'icon', {src: 'velmora-32.png', alt: '', width: 16, height: 16}));
+    const captionElement = P.el('span', 'caption');
+    captionElement.textContent = caption;
+    const close = P.el('button', 'close-box', {'aria-label': 'Close', tabindex: '-1', type: 'button'});
+    // A title bar's box takes no focus from the window.
+    close.addEventListener('mousedown', (e) => e.preventDefault());
+    close.addEventListener('click', () => P.tell('close_asked', id));
+    bar.append(captionElement, close);
+    const client = P.el('div', 'client', {tabindex: '-1'});
+    client.style.background = P.css(color);
+    const canvas = P.el('canvas', 'pixels');
+    canvas.width = 0, canvas.height = 0;
+    client.append(canvas);
+    element.append(bar, client);
+    // Opaque, and drawn without waiting for the page's next frame: a few
+    // dots then cost a few pixels, not a copy of the whole client area.
+    const context = canvas.getContext('2d', {alpha: false, desynchronized: true});
+    const form = {id, kind: 'form', element, captionElement, clientElement: client, canvas,
+                  context, left, top, width, height, border, captionHeight,
+                  state: 0, client: [0, 0], tabOrder: [], image: null};
+    P.windows.set(id, form);
+    element.addEventListener('mousedown', (e) => {
+      // A press on the window outside its controls (its title bar, its
+      // client area) activates it but leaves the focus where it is.
+      if (!e.target.closest('.edit, .button')) e.preventDefault();
+      if (P.boxes.length) return;
+      element.style.zIndex = ++topmost;  // the window pressed comes to the front
+      P.tell('pressed', id);
+    });
+    element.addEventListener('keydown', (e) => P.keyOnForm(form, e));
+    document.getElementById('desktop').append(element);
+    layout(form);
+  }
+
+  function showForm(id, state) {
+    const form = P.windows.get(id);
+    if (!form || form.kind !== 'form') return;
+    form.element.hidden = state === 1;
+    setShowState(id, state);
+  }
+
+  function setShowState(id, state) {
+    const form = P.windows.get(id);
+    if (!form || form.kind !== 'form') return;
+    form.state = state;
+    form.element.hidden = state === 1;
+    if (state === 1) form.client = [0, 0];
+    else layout(form);
+    // The screen, where the browser grants it (only from a click or key).
+    if (state === 2 && document.fullscreenEnabled && !document.fullscreenElement) {
+      document.documentElement.requestFullscreen().catch(() => {});
+    }
+  }
+
+  function clientSize(id) {
+    const form = P.windows.get(id);
+    return form && form.kind === 'form' ? form.client : [0, 0];
+  }
+
+  function pageResized() {
+    for (const form of P.windows.values()) {
+      if (form.kind !== 'form' || form.state !== 2) continue;
+      layout(form);
+      P.tell('resized', form.id);
+    }
+  }
+
+  // rects: left, top, width, height, four ints a rectangle.
+  function putPixels(id, buffer, pointer, width, height, rects) {
+    const form = P.windows.get(id);
+    if (!form || form.kind !== 'form' || width <= 0 || height <= 0) return;
+    const canvas = form.canvas;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width, canvas.height = height;
+      form.image = null;
+    }
+    // An image over the program's memory: nothing is copied until the put.
+    // It is made again when the memory has grown (a new buffer) or moved.
+    const i = form.image;
+    if (!i || i.buffer !== buffer || i.pointer !== pointer || i.data.width !== width ||
+        i.data.height !== height) {
+      const bytes = new Uint8ClampedArray(buffer, pointer, width * height * 4);
+      form.image = {buffer, pointer, data: new ImageData(bytes, width, height)};
+    }
+    for (let r = 0; r + 3 < rects.length; r += 4) {
+      form.context.putImageData(form.image.data, 0, 0, rects[r], rects[r + 1], rects[r + 2], rects[r + 3]);
+    }
+  }
+
+  // While a box is open no window takes input, nor does a disabled one; but
+  // a window's close box always works.
+  function modality() {
+    const modal = P.boxes.length > 0;
+    for (const w of P.windows.values()) {
+      if (w.kind !== 'form') continue;
+      w.clientElement.inert = modal || !!w.disabled;
+      w.element.classList.toggle('inactive', modal);
+    }
+  }
+
+  function focused() {
+    const active = document.activeElement;
+    for (const w of P.windows.values()) {
+      if (w.kind === 'form' && w.clientElement === active) return w.id;
+      if (w.kind !== 'form' && w.element === active) return w.id;
+    }
+    return 0;
+  }
+
+  function focus(id) {
+    const w = P.windows.get(id);
+    if (!w) return;
+    (w.kind === 'form' ? w.clientElement : w.element).focus({preventScroll: true});
+  }
+
+  function destroy(id) {
+    const w = P.windows.get(id);
+    if (!w) return;
+    if (w.kind === 'form') {
+      for (const [other, c] of P.windows) if (c.form === w) P.windows.delete(other);
+    }
+    P.hints.leave(w.element);
+    w.element.remove();
+    P.windows.delete(id);
+  }
+
+  window.addEventListener('resize', pageResized);
+  // The page as a whole is the program's place on the desktop: when another
+  // window takes the focus, the active form is no longer active.
+  window.addEventListener('blur', () => P.tell('page_left'));
+  window.addEventListener('focus', () => P.tell('page_back'));
+  document.addEventListener('fullscreenchange', pageResized);
+
+  Object.assign(P, {createForm, showForm, setShowState, clientSize, putPixels, modality, focused,
+                    focus, destroy});
+})(VelmoraPage);

@@ -1,0 +1,74 @@
+// Debian's Chromium, headless, through puppeteer-core: its flags, and the
+// hook every page gets before its own script runs, which puts an analyser on
+// the way to the audio output and notes every sound source started.
+import puppeteer from 'puppeteer-core';
+
+export const VIEWPORT = { width: 1280, height: 1024 };
+
+export async function launch(profile) {
+  const args = [
+    // Nothing of the browser's own talks to the network or wakes up on its own.
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--no-first-run',
+    '--no-default-browser-check',
+    // Timers keep their pace whatever the page's visibility (puppeteer's own defaults, made plain).
+    '--disable-background-timer-throttling',
+    '--disable-renderer-backgrounding',
+    '--disable-backgrounding-occluded-windows',
+  ];
+  // As root Chromium's sandbox cannot start.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: process.env.VELMORA_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    defaultViewport: VIEWPORT,
+    args,
+  });
+}
+
+// Runs in every page before its scripts. Every connection to an audio
+// destination goes through one AnalyserNode of that context, read every 5 ms:
+// a rise above the floor after quiet is an onset. Every source started is
+// noted with its context's state.
+export function audioTap() {
+  const log = { starts: [], onsets: [], peaks: 0 };
+  Object.defineProperty(window, '__velmoraAudio', { value: log });
+  const connect = AudioNode.prototype.connect;
+  const taps = new WeakMap();
+  const tap = (context) => {
+    let a = taps.get(context);
+    if (a) return a;
+    a = context.createAnalyser();
+    a.fftSize = 256;
+    connect.call(a, context.destination);
+    taps.set(context, a);
+    const samples = new Float32Array(a.fftSize);
+    let loud = false, quiet = 0;
+    setInterval(() => {
+      a.getFloatTimeDomainData(samples);
+      let peak = 0;
+      for (const v of samples) peak = Math.max(peak, Math.abs(v));
+      if (peak > 0.02) {
+        log.peaks++;
+        if (!loud) log.onsets.push(performance.now());
+        loud = true;
+        quiet = 0;
+      } else if (peak < 0.005 && ++quiet >= 3) loud = false;
+    }, 5);
+    return a;
+  };
+  AudioNode.prototype.connect = function (target, ...rest) {
+    if (target instanceof AudioDestinationNode) {
+      connect.call(this, tap(target.context), ...rest);
+      return target;
+    }
+    return connect.call(this, target, ...rest);
+  };
+  const start = AudioScheduledSourceNode.prototype.start;
+  AudioScheduledSourceNode.prototype.start = function (...a) {
+    log.starts.push({ t: performance.now(), state: this.context.state });
+    return start.apply(this, a);
+  };
+}
