@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         {"many dots a tick: the black area fills, the controls stay untouched", ManyDotsStayOffTheControls},
         {"show: maximized, snow builds up, black and white, exposure clears, restored keeps the controls hidden, close ends with 0", ShowState},
         {"show with a count of 0 or none draws nothing", CountZero},
-        {"input before ticks: at 1 ms and 1,000,000 dots a close ends the program within one tick's time", CloseBeforeTicks},
+        {"input before ticks: at 1 ms and 1,000,000 or 4,000,000 dots a close ends the program within one tick's time", CloseBeforeTicks},
         {"help box: caption, four lines, one OK, no icon, close ends with 0", HelpBox},
         {"start-up failures: no display, a display nobody serves, no fonts: said in the program's words, exit code 1", StartFailures},
         depth,

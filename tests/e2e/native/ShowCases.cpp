@@ -194,13 +194,16 @@ namespace e2e {
 // (which the window manager's own delay before it does not touch).
 void CloseBeforeTicks() {
   Desktop& d = *g_d;
+  // 1,000,000 dots, and as many as make a tick longer than the period here
+  // (a faster tick of 1,000,000 fits in its period, and then no close waits).
+  for (const char* dots : {"1000000", "4000000"}) {
   std::vector<double> delays, ticks;
   std::string all;
-  for (int run = 0; run < 9; ++run) {
-    const std::string what = "run " + std::to_string(run + 1);
+  for (int run = 0; run < 7; ++run) {
+    const std::string what = std::string(dots) + " dots, run " + std::to_string(run + 1);
     d.MoveMouse(kAwayX, kAwayY);
     Program p(d, g_program);
-    PressStart(d, p, "1", "1000000", "0");
+    PressStart(d, p, "1", dots, "0");
     d.MoveMouse(kAwayX, kAwayY);
     if (!CHECK(WaitFor([&] { return Maximized(d, p.main()); }, kWait), what + ": the show starts")) return;
     Pause(300);
@@ -224,9 +227,10 @@ void CloseBeforeTicks() {
   std::sort(delays.begin(), delays.end());
   std::sort(ticks.begin(), ticks.end());
   const double tick = ticks[ticks.size() / 2];
-  printf("  closes at 1 ms and 1,000,000 dots, from reaching the program to its end: %s\n", all.c_str());
-  CHECK(delays[delays.size() / 2] <= tick, "the median close ends the program within one tick's time: " + all);
-  CHECK(delays.back() <= 2 * tick, "every close ends it within two ticks' time: " + all);
+  printf("  closes at 1 ms and %s dots, from reaching the program to its end: %s\n", dots, all.c_str());
+  CHECK(delays[delays.size() / 2] <= tick, std::string(dots) + " dots: the median close ends the program within one tick's time: " + all);
+  CHECK(delays.back() <= 2 * tick, std::string(dots) + " dots: every close ends it within two ticks' time: " + all);
+  }
 }
 
 }  // namespace e2e
