@@ -5,6 +5,7 @@
 // put on the page in one piece when the event returns: the page shows every
 // pixel in the order it was set, since it draws nothing in between.
 #include <algorithm>
+#include <climits>
 
 #include "WebPage.h"
 #include "WebPlatform.h"
@@ -25,19 +26,38 @@ bool Inside(const Rect& r, int x, int y) {
 // The page reads the rectangles as four ints each.
 static_assert(sizeof(Rect) == 4 * sizeof(std::int32_t) && alignof(Rect) == alignof(std::int32_t));
 
-void MarkDirty(WebForm& form, int left, int top, int right, int bottom) {
-  std::vector<Rect>& dirty = form.dirty;
-  if (dirty.size() < WebForm::kDirtyRects) {
-    dirty.push_back({left, top, right - left, bottom - top});
-    return;
-  }
-  // Too many to put one by one: one rectangle around them all.
-  for (const Rect& r : dirty) {
+// What a put costs the page, in pixels' worth: a call costs about 400 ns
+// and a pixel about 0.17 ns in Chromium (1,000 puts of one pixel 0.42 ms,
+// one of 1280 x 1005 pixels 0.21 ms), so a call weighs as 2,400 pixels.
+constexpr long long kPutCall = 2400;
+
+long long PutCost(const Rect& r) { return kPutCall + static_cast<long long>(r.width) * r.height; }
+
+Rect Around(const std::vector<Rect>& rects) {
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+  for (const Rect& r : rects) {
     left = std::min(left, r.left), top = std::min(top, r.top);
     right = std::max(right, r.left + r.width), bottom = std::max(bottom, r.top + r.height);
   }
-  dirty.assign(1, Rect{left, top, right - left, bottom - top});
-  dirty.reserve(WebForm::kDirtyRects);
+  return {left, top, right - left, bottom - top};
+}
+
+void MarkDirty(WebForm& form, int left, int top, int right, int bottom) {
+  std::vector<Rect>& dirty = form.dirty;
+  if (dirty.size() == WebForm::kDirtyRects) {
+    // As many puts as that cost as much as a whole frame's: one around them all.
+    dirty.assign(1, Around(dirty));
+  }
+  dirty.push_back({left, top, right - left, bottom - top});
+}
+
+// The rectangles put one by one, or the one around them where that is cheaper.
+void Coalesce(std::vector<Rect>& dirty) {
+  if (dirty.size() < 2) return;
+  long long apart = 0;
+  for (const Rect& r : dirty) apart += PutCost(r);
+  const Rect around = Around(dirty);
+  if (PutCost(around) < apart) dirty.assign(1, around);
 }
 
 }  // namespace
@@ -127,6 +147,7 @@ void WebPlatform::ClearControlArea(WebForm& form, const WebNode& control) {
 void WebPlatform::PutPixels(WebForm& form) noexcept {
   ApplyBatch(form);
   if (form.dirty.empty()) return;
+  Coalesce(form.dirty);
   velmora_page_put_pixels(static_cast<int>(form.id), form.pixels.data(), form.client.width,
                           form.client.height, form.dirty.data(), static_cast<int>(form.dirty.size()));
   form.dirty.clear();
