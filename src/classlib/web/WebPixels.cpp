@@ -6,6 +6,11 @@
 // pixel in the order it was set, since it draws nothing in between.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include "WebPage.h"
 #include "WebPlatform.h"
@@ -25,6 +30,32 @@ bool Inside(const Rect& r, int x, int y) {
 
 // The page reads the rectangles as four ints each.
 static_assert(sizeof(Rect) == 4 * sizeof(std::int32_t) && alignof(Rect) == alignof(std::int32_t));
+
+// The 16 pixels of a mask word: pixel p is bit p ^ 7 (the order of 1-bit
+// bitmaps); those whose bit is set become PIXEL, the others stay. No branch
+// a pixel: in a dense batch half the bits are set, at random.
+#ifdef __wasm_simd128__
+void SetWord(std::uint32_t* out, unsigned word, std::uint32_t pixel) {
+  const v128_t bits = wasm_i32x4_splat(static_cast<std::int32_t>(word));
+  const v128_t value = wasm_i32x4_splat(static_cast<std::int32_t>(pixel));
+  // Pixels 0-3 are bits 7-4, 4-7 bits 3-0, 8-11 bits 15-12, 12-15 bits 11-8.
+  static constexpr int kFirstBit[4] = {7, 3, 15, 11};
+  for (int g = 0; g < 4; ++g) {
+    const int b = kFirstBit[g];
+    const v128_t which = wasm_i32x4_make(1 << b, 1 << (b - 1), 1 << (b - 2), 1 << (b - 3));
+    const v128_t set = wasm_i32x4_ne(wasm_v128_and(bits, which), wasm_i32x4_splat(0));
+    v128_t* at = reinterpret_cast<v128_t*>(out + 4 * g);
+    wasm_v128_store(at, wasm_v128_bitselect(value, wasm_v128_load(at), set));
+  }
+}
+#else
+void SetWord(std::uint32_t* out, unsigned word, std::uint32_t pixel) {
+  for (unsigned p = 0; p < 16; ++p) {
+    const std::uint32_t set = 0u - ((word >> (p ^ 7u)) & 1u);
+    out[p] = (out[p] & ~set) | (pixel & set);
+  }
+}
+#endif
 
 // What a put costs the page, in pixels' worth: a call costs about 400 ns
 // and a pixel about 0.17 ns in Chromium (1,000 puts of one pixel 0.42 ms,
@@ -90,10 +121,15 @@ void WebPlatform::ApplyBatch(WebForm& form) noexcept {
       MarkDirty(form, p->x, p->y, p->x + 1, p->y + 1);
     }
   } else {
+    // Words whose 16 pixels all lie in the row are set in one go (a tick of a
+    // million dots sets half the frame's words); the rest pixel by pixel.
+    const std::size_t whole = clipped ? 0 : static_cast<std::size_t>(width) / 16;
     for (long y = batch.Top(); y < batch.Bottom(); ++y) {
       const std::uint16_t* words = batch.Row(y);
       std::uint32_t* row = pixels + static_cast<std::size_t>(y) * width;
-      for (std::size_t i = 0; i < batch.Stride(); ++i) {
+      for (std::size_t i = 0; i < whole; ++i)
+        if (words[i]) SetWord(row + i * 16, words[i], pixel);
+      for (std::size_t i = whole; i < batch.Stride(); ++i) {
         // Bit b of a word is the pixel (b ^ 7) of its 16 (the order of 1-bit bitmaps).
         for (unsigned bits = words[i]; bits; bits &= bits - 1) {
           const int x = static_cast<int>(i * 16 + (static_cast<unsigned>(__builtin_ctz(bits)) ^ 7u));
