@@ -178,20 +178,11 @@ int wmain(int argc, wchar_t** argv) {
   // Where a large tick's time goes: the loop, the batch's drawing, and the
   // system's update of the screen that every way of drawing pays.
   {
-    Clear(hwnd);
-    RandSeed = 7;
-    const double t0 = Now();
-    CanvasLoop(form, 1000000);
-    const double t1 = Now();
-    platform.FlushPixels();
-    const double t2 = Now();
-    Pump();
-    const double t3 = Now();
-    Clear(hwnd);
-    const double t4 = Now();
-    printf("a 1,000,000-dot tick: loop %.1f ms, drawing the batch %.1f ms, screen update %.1f ms; "
+    const TickParts p = MillionDotTick(
+        form, Now, [&] { Clear(hwnd); }, [&] { platform.FlushPixels(); }, [] { Pump(); });
+    printf("a 1,000,000-dot tick, the median of 5: loop %.1f ms, drawing the batch %.1f ms, screen update %.1f ms; "
            "filling the client area black and its update: %.1f ms\n",
-           (t1 - t0) * 1e3, (t2 - t1) * 1e3, (t3 - t2) * 1e3, (t4 - t3) * 1e3);
+           p.loop, p.draw, p.show, p.clear);
   }
   const long long counts[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
   printf("\n%10s  %16s  %16s  %8s  %s\n", "dots", "per-pixel ns/dot", "canvas ns/dot", "ratio", "same pixels");

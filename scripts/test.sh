@@ -2,8 +2,8 @@
 # Runs the whole test suite and ends with "N passed, N failed":
 #  - the unit tests on the headless backend (each test counts),
 #  - the conformance suite on the headless backend, with boxes that close
-#    at once and with boxes that wait, and on the FLTK backend under openbox
-#    in Xvfb (each case counts),
+#    at once and with boxes that wait, on the FLTK backend under openbox
+#    in Xvfb, and on the web backend in headless Chromium (each case counts),
 #  - the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 #  - a bounded libFuzzer run over the entry conversion,
 #  - the end-to-end cases and resource checks of the real velmora.exe under
@@ -132,6 +132,10 @@ fi
 if build web; then
   part web-e2e bash tests/e2e/web/run.sh
   echo "web screenshots: $root/build/e2e/web-screenshots"
+fi
+
+if build web-conformance; then
+  part conformance-web bash tests/conformance/web/run.sh
 fi
 
 if build win32; then

@@ -3,8 +3,10 @@
 // twice from the X server and one XDrawPoint a dot) against the program's own
 // canvas, from the same seeds, with a check that both ways painted exactly the
 // same pixels; and the memory a 10,000,000-dot tick takes. Usage:
-// velmora_native_bench [--max-dots N] (N caps the counts of the table, for a
-// quick look); for bench/native/run.sh's check that a show draws:
+// velmora_native_bench [--max-dots N] [--exe-figures "FLOOR LOOP DRAW SHOW NS"]
+// (N caps the counts of the table, for a quick look; the exe's figures of the
+// same run, as bench/native/run.sh reads them from bench/run.sh, go beside
+// ours at the end); for bench/native/run.sh's check that a show draws:
 // velmora_native_bench --white-pixels WINDOW-ID.
 #include "Application.h"
 #include "Form.h"
@@ -158,7 +160,19 @@ int WhitePixels(const char* id) {
 int main(int argc, char** argv) {
   if (argc == 3 && !std::strcmp(argv[1], "--white-pixels")) return WhitePixels(argv[2]);
   long long maxDots = 10000000;
-  if (argc == 3 && !std::strcmp(argv[1], "--max-dots")) maxDots = std::atoll(argv[2]);
+  // The exe's: the random numbers of a dot (ns), a 1,000,000-dot tick's loop,
+  // drawing and screen update (ms), its whole tick (ns a dot).
+  double exe[5] = {};
+  bool haveExe = false;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--max-dots")) {
+      maxDots = std::atoll(argv[i + 1]);
+    } else if (!std::strcmp(argv[i], "--exe-figures")) {
+      haveExe = std::sscanf(argv[i + 1], "%lf %lf %lf %lf %lf", &exe[0], &exe[1], &exe[2], &exe[3],
+                            &exe[4]) == 5;
+      if (!haveExe) printf("the exe's figures could not be read: \"%s\"\n", argv[i + 1]);
+    }
+  }
   auto owned = ui::CreatePlatform();
   auto& platform = static_cast<ui::FltkPlatform&>(*owned);
   TApplication app(std::move(owned));
@@ -237,31 +251,20 @@ int main(int argc, char** argv) {
   }
 
   // What the random numbers alone cost: the floor for any way of drawing.
-  PrintRandomFloor(w, h, Now);
+  const double floorNs = PrintRandomFloor(w, h, Now);
   // Where a large tick's time goes: the loop, the batch's drawing, and the
   // server's work that every way of drawing waits for.
-  {
-    Clear(t);
-    RandSeed = 7;
-    const double t0 = Now();
-    CanvasLoop(form, 1000000);
-    const double t1 = Now();
-    platform.FlushPixels();
-    const double t2 = Now();
-    XSync(dpy, False);
-    const double t3 = Now();
-    Clear(t);
-    const double t4 = Now();
-    printf("a 1,000,000-dot tick: loop %.1f ms, sending the batch %.1f ms, the server drawing it %.1f ms; "
-           "filling the client area black: %.1f ms\n",
-           (t1 - t0) * 1e3, (t2 - t1) * 1e3, (t3 - t2) * 1e3, (t4 - t3) * 1e3);
-  }
-
+  const TickParts parts = MillionDotTick(
+      form, Now, [&] { Clear(t); }, [&] { platform.FlushPixels(); }, [&] { XSync(dpy, False); });
+  printf("a 1,000,000-dot tick, the median of 5: loop %.1f ms, sending the batch %.1f ms, the server drawing it %.1f ms; "
+         "filling the client area black: %.1f ms\n",
+         parts.loop, parts.draw, parts.show, parts.clear);
   const long long counts[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
   printf("\n%10s  %16s  %16s  %8s  %11s  %s\n", "dots", "per-pixel ns/dot", "canvas ns/dot", "ratio",
          "same pixels", "repetitions (per-pixel, canvas)");
   fflush(stdout);
   bool allSame = true;
+  double millionNs = 0;
   for (long long count : counts) {
     if (count > maxDots) break;
     // The per-pixel way waits for the server twice a dot: about 60 s a
@@ -292,10 +295,31 @@ int main(int argc, char** argv) {
     }
     allSame = allSame && same;
     const double r = Median(reference) / count * 1e9, c = Median(canvas) / count * 1e9;
+    if (count == 1000000) millionNs = c;
     printf("%10lld  %16.1f  %16.1f  %7.1fx  %11s  %d, %d\n", count, r, c, r / c, same ? "yes" : "NO",
            perPixelReps, canvasReps);
     fflush(stdout);
   }
   printf("\nboth ways painted the same pixels at every count: %s\n", allSame ? "yes" : "no");
+  if (haveExe) {
+    // Putting the batch on the screen: sending it and the server's drawing
+    // here, drawing it and the screen update there.
+    const struct {
+      const char* what;
+      double native, exe;
+    } rows[] = {
+        {"the two random numbers of a dot alone, ns", floorNs, exe[0]},
+        {"a 1,000,000-dot tick's loop, ms", parts.loop, exe[1]},
+        {"putting its batch on the screen, ms", parts.draw + parts.show, exe[2] + exe[3]},
+        {"the whole 1,000,000-dot tick, ns a dot", millionNs, exe[4]},
+    };
+    printf("\nnative beside velmora.exe under Wine, in this run:\n%-44s  %8s  %8s  %10s\n", "",
+           "native", "exe", "native/exe");
+    for (const auto& row : rows) {
+      if (row.native <= 0) continue;  // a table cut short by --max-dots
+      printf("%-44s  %8.1f  %8.1f  %9.2fx\n", row.what, row.native, row.exe,
+             row.exe > 0 ? row.native / row.exe : 0.0);
+    }
+  }
   return allSame ? 0 : 1;
 }

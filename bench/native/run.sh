@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds and runs the native program's snowfall benchmark in an Xvfb of its
-# own (1280x1024) with openbox as the window manager, and prints its table;
-# then the processor time of the real build/desktop/velmora during a show of
-# 10 dots every 100 ms. Takes about a quarter of an hour: the per-pixel way
-# waits for the X server twice a dot. Extra arguments go to the benchmark
-# program (--max-dots N for a quick look).
+# Runs velmora.exe's benchmark under Wine first (bench/run.sh), then builds
+# and runs the native program's snowfall benchmark in an Xvfb of its own
+# (1280x1024) with openbox as the window manager, and prints its table with
+# the exe's 1,000,000-dot figures of this run beside its own; then the
+# processor time of the real build/desktop/velmora during a show of 10 dots
+# every 100 ms. Takes about a quarter of an hour: the per-pixel way waits for
+# the X server twice a dot. Extra arguments go to the benchmark program
+# (--max-dots N for a quick look).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/install-deps.sh
@@ -13,6 +15,32 @@ source scripts/xvfb.sh
 
 logs=build/bench-native
 mkdir -p "$logs"
+
+# The exe's figures, measured just before ours on the same machine: the
+# random numbers of a dot, a 1,000,000-dot tick's loop, drawing and screen
+# update, and its whole tick a dot (the table's 1,000,000 row).
+exe_log=$logs/exe-bench.txt
+echo "velmora.exe under Wine first: bench/run.sh"
+bash bench/run.sh >"$exe_log" 2>&1 || echo "bench/run.sh ended with status $?; see $exe_log"
+sed 's/^/  exe | /' "$exe_log"
+exe_figures=$(awk '
+  /^the two random numbers of a dot alone:/ { floor = $9 }
+  /^a 1,000,000-dot tick/ {
+    for (i = 1; i < NF; i++) {
+      if ($i == "loop") loop = $(i + 1)
+      if ($i == "batch") draw = $(i + 1)
+      if ($i == "update") update = $(i + 1)
+    }
+  }
+  $1 == "1000000" { ns = $3 }
+  END { if (floor != "" && loop != "" && draw != "" && update != "" && ns != "") print floor, loop, draw, update, ns }
+' "$exe_log")
+exe_args=()
+if [ -n "$exe_figures" ]; then
+  exe_args=(--exe-figures "$exe_figures")
+else
+  echo "the exe's 1,000,000-dot figures are not in $exe_log: the native figures stand alone"
+fi
 show=
 cleanup() {
   [ -n "$show" ] && kill "$show" 2>/dev/null && wait "$show" 2>/dev/null
@@ -24,7 +52,7 @@ start_xvfb 1280x1024x24 "$logs/xvfb.log" || exit 1
 start_openbox "$logs/openbox.log" || { echo "FAIL: openbox did not come up"; exit 1; }
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), Xvfb $(dpkg-query -W -f="\${Version}" xvfb 2>/dev/null), openbox $(dpkg-query -W -f="\${Version}" openbox 2>/dev/null)"
-timeout 3600 build/desktop/bench/native/velmora_native_bench "$@"
+timeout 3600 build/desktop/bench/native/velmora_native_bench "${exe_args[@]}" "$@"
 status=$?
 
 # The real program between ticks: a show of 10 dots every 100 ms (no beep)

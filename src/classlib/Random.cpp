@@ -1,5 +1,5 @@
-// The linear congruential generator: seed' = seed * 134775813 + 1 (mod 2^32),
-// and a draw below n is the high half of the 64-bit product seed' * n.
+// The generator's seed and its seeding from the platform's clocks; the draw
+// itself is inline in Random.h.
 #include "Random.h"
 
 #include <stdexcept>
@@ -15,13 +15,6 @@ ui::Platform* g_clock = nullptr;
 }  // namespace
 
 void AttachRandomClock(ui::Platform* platform) { g_clock = platform; }
-
-std::int32_t Random(std::int32_t range) {
-  RandSeed = RandSeed * 134775813u + 1u;
-  const std::uint64_t product =
-      static_cast<std::uint64_t>(RandSeed) * static_cast<std::uint32_t>(range);
-  return static_cast<std::int32_t>(product >> 32);
-}
 
 void Randomize() {
   if (!g_clock) throw std::logic_error("Randomize: no clock is attached");

@@ -106,7 +106,9 @@ void WebPlatform::TakeClientSize(WebForm& form) {
                        std::max(0, velmora_page_client_height(id))};
   if (client == form.client) return;
   form.client = client;
+  // The system repaints a window of a new size at once, inside an event or not.
   Repaint(form);
+  PutPixels(form);
   Listener* listener = form.listener;
   Deliver([listener, client] { listener->Resized(client); });
 }

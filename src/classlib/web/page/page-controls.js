@@ -27,7 +27,6 @@
     }
     const s = element.style;
     s.left = left + 'px', s.top = top + 'px', s.width = width + 'px', s.height = height + 'px';
-    element.dataset.velmora = id;
     form.clientElement.append(element);
     P.windows.set(id, {id, kind: kind === 0 ? 'edit' : 'button', element, label, form});
   }

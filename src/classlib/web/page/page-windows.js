@@ -18,7 +18,7 @@
       s.left = form.left + 'px', s.top = form.top + 'px';
     }
     s.width = width + 'px', s.height = height + 'px';
-    form.element.dataset.state = kStates[form.state] || 'normal';
+    form.element.setAttribute('data-state', kStates[form.state] || 'normal');
     // A maximized window's frame lies beyond the screen's edges.
     const frame = form.state === 2 ? 0 : form.border;
     s.borderWidth = frame + 'px';

@@ -85,6 +85,10 @@ var VelmoraPage = {
     if (mainReturned) end(mainStatus);
   }
 
+  function aborted() {
+    end(1);
+  }
+
   function boxesClosed() {
     if (mainReturned && mainStatus !== 0) end(mainStatus);
   }
@@ -114,11 +118,15 @@ var VelmoraPage = {
     document.querySelector('#ended button').addEventListener('click', () => location.reload());
   });
 
-  Object.assign(P, {start, eventsOver, boxesClosed, reset});
+  Object.assign(P, {start, eventsOver, boxesClosed, reset, aborted});
 })(VelmoraPage);
 
 var Module = {
   onRuntimeInitialized: function () {
     VelmoraPage.start(Module);
+  },
+  // The program died (out of memory, say): it has ended, and not well.
+  onAbort: function () {
+    VelmoraPage.aborted();
   },
 };
