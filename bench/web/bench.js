@@ -160,7 +160,8 @@ try {
 
 const idle = await idleShow(folder, `${profile}-idle`);
 console.log(`\n${idle.lines.join('\n')}`);
-console.log(`  for comparison, the same show drawn by a page script with one fillRect a dot on a canvas of the same size: ${await referenceShow(`${profile}-reference`)} of one core`);
+console.log(`  for comparison, what the browser spends on pages of a few lines of script with a canvas of the same size (the page's own renderer and GPU processes, and its main thread):`);
+console.log((await referenceShow(`${profile}-reference`)).join('\n'));
 if (!idle.ok) {
   console.log('FAIL idle show: no dots came, or no renderer was found');
   status = 1;

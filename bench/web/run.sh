@@ -14,7 +14,7 @@ if ! cmp -s "$here/package-lock.json" "$here/node_modules/.installed-from-lock" 
   cp "$here/package-lock.json" "$here/node_modules/.installed-from-lock"
 fi
 mkdir -p build/bench-web
-rm -rf build/bench-web/profile build/bench-web/profile-idle build/bench-web/profile-reference
+rm -rf build/bench-web/profile build/bench-web/profile-idle build/bench-web/profile-reference*
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), chromium $(dpkg-query -W -f='${Version}' chromium 2>/dev/null), emscripten $(dpkg-query -W -f='${Version}' emscripten 2>/dev/null)"
 ls -l build/web/velmora.wasm build/web/velmora.js | awk '{ print "  " $5 " bytes  " $9 }'
 timeout 1800 node bench/web/bench.js build/web build/bench-web/profile "$@"
