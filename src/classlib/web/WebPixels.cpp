@@ -2,8 +2,9 @@
 // memory. The canvas sets a run of one colour in the form's pixel batch; the
 // batch goes into the buffer (none where a control shows, as a window clips
 // its children) before any other change to it, and what an event changed is
-// put on the page in one piece when the event returns: the page shows every
-// pixel in the order it was set, since it draws nothing in between.
+// put on the page when the event returns, in small rectangles or the one
+// around them, whichever costs the page less: the page shows every pixel in
+// the order it was set, since it draws nothing in between.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
