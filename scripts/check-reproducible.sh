@@ -13,10 +13,17 @@ done
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/velmora-again.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
-# The files the first build saw: tracked ones as they are in the work tree,
-# and new ones not yet ignored.
-git ls-files -z --cached --others --exclude-standard |
-  tar --null -T - -cf - 2>/dev/null | tar -xf - -C "$tmp"
+# The tree the first build saw, as it is on disk, with or without git (a
+# release tarball has none): everything but the build folder and what no
+# build reads (git's own data, installed npm packages).
+if ! tar --exclude=./build --exclude=./.git --exclude=node_modules -cf - . | tar -xf - -C "$tmp"; then
+  echo "FAIL reproducible build: the sources could not be copied to $tmp"
+  exit 1
+fi
+if [ ! -f "$tmp/CMakePresets.json" ]; then
+  echo "FAIL reproducible build: the copy in $tmp holds no CMakePresets.json"
+  exit 1
+fi
 if ! (cd "$tmp" && cmake --preset win32 >build.log 2>&1 &&
       cmake --build --preset win32 --target velmora -j "$(nproc)" >>build.log 2>&1); then
   tail -20 "$tmp/build.log"

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686
+  # the conformance suite on Win32: GoogleTest's sources, built with MinGW's POSIX-threads variant
+  googletest g++-mingw-w64-i686-posix
   wine wine32:i386 fonts-wine xvfb x11-utils xdotool imagemagick xauth
   python3
   libfltk1.3-dev libx11-dev libxext-dev libxft-dev libxinerama-dev libxcursor-dev libxfixes-dev

@@ -3,7 +3,8 @@
 #  - the unit tests on the headless backend (each test counts),
 #  - the conformance suite on the headless backend, with boxes that close
 #    at once and with boxes that wait, on the FLTK backend under openbox
-#    in Xvfb, and on the web backend in headless Chromium (each case counts),
+#    in Xvfb, on the Win32 backend under Wine, and on the web backend in
+#    headless Chromium (each case counts),
 #  - the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 #  - a bounded libFuzzer run over the entry conversion,
 #  - the end-to-end cases and resource checks of the real velmora.exe under
@@ -136,6 +137,11 @@ fi
 
 if build web-conformance; then
   part conformance-web bash tests/conformance/web/run.sh
+fi
+
+# The suite on Win32 is built apart, with GoogleTest from its sources.
+if build win32-conformance; then
+  part conformance-win32 bash tests/conformance/win32/run.sh
 fi
 
 if build win32; then

@@ -81,16 +81,9 @@ void FailedStartWithTheBox() {
   Pause(1300);
   const Picture second = Capture(d, client);
   const Picture shot = Screenshot(d, "error-box");
-  size_t whiteBefore = 0, whiteAfter = 0, open = 0;
-  for (int y = client.y; y < client.y + client.h; ++y)
-    for (int x = client.x; x < client.x + client.w; ++x) {
-      bool inControl = false;
-      for (int i = 0; i < 5; ++i) inControl |= ControlRect(client, i).Contains(x, y);
-      if (inControl || Covered(covers, x, y)) continue;
-      ++open;
-      whiteBefore += first.AtRoot(x, y) == kWhite;
-      whiteAfter += second.AtRoot(x, y) == kWhite;
-    }
+  const Tally firstOpen = TallyOf(first, client, ControlsAnd(client, covers));
+  const Tally secondOpen = TallyOf(second, client, ControlsAnd(client, covers));
+  const size_t whiteBefore = firstOpen.white, whiteAfter = secondOpen.white, open = secondOpen.pixels;
   CHECK(whiteAfter > whiteBefore + 100, "dots fall while the box is open: " + Show(whiteBefore) + " then " +
                                             Show(whiteAfter) + " white of " + Show(open) + " pixels");
   for (int i = 0; i < 5; ++i)
@@ -149,16 +142,8 @@ void ManyDotsStayOffTheControls() {
   const Picture before = Capture(d, client);
   Pause(800);
   const Picture after = Capture(d, client);
-  size_t open = 0, white = 0, other = 0;
-  for (int y = client.y; y < client.y + client.h; ++y)
-    for (int x = client.x; x < client.x + client.w; ++x) {
-      bool inControl = false;
-      for (int i = 0; i < 5; ++i) inControl |= ControlRect(client, i).Contains(x, y);
-      if (inControl || Covered(covers, x, y)) continue;
-      ++open;
-      white += after.AtRoot(x, y) == kWhite;
-      other += after.AtRoot(x, y) != kWhite && after.AtRoot(x, y) != kBlack;
-    }
+  const Tally area = TallyOf(after, client, ControlsAnd(client, covers));
+  const size_t open = area.pixels, white = area.white, other = area.Other();
   CHECK(white * 10 > open * 8, "the snow covers the black area: " + Show(white) + " of " + Show(open) + " pixels white");
   CHECK_EQ(other, 0ul, "pixels outside the controls neither black nor white");
   for (int i = 0; i < 5; ++i)

@@ -65,14 +65,8 @@ void ExpectSetupPicture(Desktop& d, Program& p, const Picture& pic, const std::v
                                    Scaled(stored.h, perInch)}),
            when + ": the client area");
   CHECK(!Maximized(d, p.main()), when + ": the window is not maximized");
-  size_t notBlack = 0;
-  for (int y = client.y; y < client.y + client.h; ++y)
-    for (int x = client.x; x < client.x + client.w; ++x) {
-      bool inControl = false;
-      for (int i = 0; i < 5; ++i) inControl |= ControlRect(client, i, perInch).Contains(x, y);
-      if (!inControl && !Covered(covers, x, y) && pic.AtRoot(x, y) != kBlack && pic.AtRoot(x, y) != kWhite) ++notBlack;
-    }
-  CHECK_EQ(notBlack, 0ul, when + ": pixels outside the controls neither black nor a white dot");
+  const Tally open = TallyOf(pic, client, ControlsAnd(client, covers, perInch));
+  CHECK_EQ(open.Other(), 0ul, when + ": pixels outside the controls neither black nor a white dot");
   for (int i = 0; i < 5; ++i) {
     const Rect r = ControlRect(client, i, perInch);
     // Each side of the control's rectangle is painted by the control, on its
@@ -98,14 +92,6 @@ void ExpectSetupPicture(Desktop& d, Program& p, const Picture& pic, const std::v
                                       " of " + Show(all) + " pixels of a side painted)");
     }
   }
-}
-
-double MedianGap(const std::vector<unsigned long>& times) {
-  std::vector<double> gaps;
-  for (size_t i = 1; i < times.size(); ++i) gaps.push_back(static_cast<double>(times[i] - times[i - 1]));
-  if (gaps.empty()) return 0;
-  std::sort(gaps.begin(), gaps.end());
-  return gaps[gaps.size() / 2];
 }
 
 EntryWatch::EntryWatch(Desktop& d_, Program& p_) : d(d_), p(p_) {

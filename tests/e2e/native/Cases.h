@@ -24,8 +24,6 @@ bool Maximized(Desktop& d, Window w);
 std::string Joined(const std::vector<std::string>& words);
 bool ExitedWithZero(const Program& p);
 std::string StatusText(const Program& p);
-// The median of the gaps between times (ms), 0 for fewer than two.
-double MedianGap(const std::vector<unsigned long>& times);
 // On a screen of perInch pixels per inch, the window's place and client area
 // and its controls are the stored ones scaled.
 void ExpectSetupPicture(Desktop& d, Program& p, const Picture& pic, const std::vector<Rect>& covers,

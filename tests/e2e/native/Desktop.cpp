@@ -20,10 +20,6 @@ namespace {
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
-std::string Show(const Rect& r) {
-  return std::to_string(r.w) + "x" + std::to_string(r.h) + " at " + std::to_string(r.x) + "," + std::to_string(r.y);
-}
-
 Desktop::Desktop() {
   dpy_ = XOpenDisplay(nullptr);
   if (!dpy_) throw std::runtime_error("cannot open the display");

@@ -8,14 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+#include "common/Picture.h"
 
-struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;
-  bool operator==(const Rect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
-  bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
-};
-std::string Show(const Rect& r);
+namespace e2e {
 
 class Desktop {
  public:

@@ -25,35 +25,8 @@ std::string Narrow(const std::u32string& s) {
   return std::wstring_convert<std::codecvt_utf8<char32_t>, char32_t>().to_bytes(s);
 }
 
-bool WritePpm(const Picture& p, FILE* f) {
-  fprintf(f, "P6\n%d %d\n255\n", p.where.w, p.where.h);
-  std::vector<unsigned char> row(static_cast<size_t>(p.where.w) * 3);
-  for (int y = 0; y < p.where.h; ++y) {
-    for (int x = 0; x < p.where.w; ++x) {
-      const uint32_t c = p.At(x, y);
-      row[x * 3] = c >> 16;
-      row[x * 3 + 1] = c >> 8;
-      row[x * 3 + 2] = c;
-    }
-    if (fwrite(row.data(), 1, row.size(), f) != row.size()) return false;
-  }
-  return true;
-}
-
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 }  // namespace
-
-size_t Picture::Count(uint32_t colour) const { return std::count(pixels.begin(), pixels.end(), colour); }
-
-Picture Picture::Crop(const Rect& r) const {
-  Picture out;
-  const int x0 = std::max(r.x, where.x), y0 = std::max(r.y, where.y);
-  const int x1 = std::min(r.x + r.w, where.x + where.w), y1 = std::min(r.y + r.h, where.y + where.h);
-  out.where = Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) out.pixels.push_back(AtRoot(x, y));
-  return out;
-}
 
 Picture Capture(Desktop& d, const Rect& wanted) {
   const Rect s = d.ScreenRect();

@@ -1,5 +1,6 @@
-// Pictures of the screen: a capture of a root rectangle through XGetImage,
-// its pixels and counts, PNG files, and the texts in it read by tesseract.
+// Pictures of the screen: a capture of a root rectangle through XGetImage
+// (into the shared Picture of common/Picture.h), PNG files, and the texts in
+// it read by tesseract.
 #pragma once
 
 #include <cstdint>
@@ -7,18 +8,9 @@
 #include <vector>
 
 #include "Desktop.h"
+#include "common/Picture.h"
 
 namespace e2e {
-
-struct Picture {
-  Rect where;                     // in root coordinates
-  std::vector<uint32_t> pixels;   // 0xRRGGBB, row by row
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * where.w + x]; }
-  // Pixel (x, y) given in root coordinates.
-  uint32_t AtRoot(int x, int y) const { return At(x - where.x, y - where.y); }
-  size_t Count(uint32_t colour) const;
-  Picture Crop(const Rect& rootRect) const;  // clipped to this picture
-};
 
 // The screen's contents in r (clipped to the screen), windows included.
 Picture Capture(Desktop& d, const Rect& r);

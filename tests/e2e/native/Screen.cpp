@@ -54,19 +54,11 @@ std::vector<Rect> OtherWindows(Desktop& d, Program& p) {
   return out;
 }
 
-bool Covered(const std::vector<Rect>& covers, int x, int y) {
-  for (const Rect& c : covers)
-    if (c.Contains(x, y)) return true;
-  return false;
-}
-
-size_t Changed(const Picture& a, const Picture& b, const Rect& r, const std::vector<Rect>& covers) {
-  size_t n = 0;
-  for (int y = r.y; y < r.y + r.h; ++y)
-    for (int x = r.x; x < r.x + r.w; ++x)
-      if (a.where.Contains(x, y) && b.where.Contains(x, y) && !Covered(covers, x, y))
-        n += a.AtRoot(x, y) != b.AtRoot(x, y);
-  return n;
+std::vector<Rect> ControlsAnd(const Rect& client, const std::vector<Rect>& covers, int perInch) {
+  std::vector<Rect> out;
+  for (int i = 0; i < 5; ++i) out.push_back(ControlRect(client, i, perInch));
+  out.insert(out.end(), covers.begin(), covers.end());
+  return out;
 }
 
 void SetShotFolder(const std::string& folder) { g_shots = folder; }

@@ -31,7 +31,6 @@ Rect ControlRect(const Rect& client, int i, int perInch = 96);
 Rect Inset(const Rect& r, int n);
 bool Overlap(const Rect& a, const Rect& b);
 
-constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
 // The root window's colour, which no window of the program shows.
 constexpr uint32_t kRoot = 0x3A6EA5;
 bool Reddish(uint32_t c);
@@ -40,11 +39,10 @@ bool Coloured(uint32_t c);  // neither grey, black nor white
 // The rectangles (root coordinates) where the program's other windows lie
 // over the screen: its boxes' frames and its popups.
 std::vector<Rect> OtherWindows(Desktop& d, Program& p);
-bool Covered(const std::vector<Rect>& covers, int x, int y);
-
-// Pixels of r (root coordinates) that differ between a and b, leaving out
-// the covered ones.
-size_t Changed(const Picture& a, const Picture& b, const Rect& r, const std::vector<Rect>& covers = {});
+// The controls' rectangles (root coordinates) in the window whose client
+// area is client, with the rectangles of covers after them: what the snow
+// must leave alone.
+std::vector<Rect> ControlsAnd(const Rect& client, const std::vector<Rect>& covers, int perInch = 96);
 
 // A screenshot of the whole screen, saved as NAME.png in the screenshot
 // folder; returned so that the case checks what it shows.

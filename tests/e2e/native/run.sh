@@ -12,7 +12,7 @@ program=${program:-$root/build/desktop/velmora}
 filter=${2:-}
 work="$root/build/e2e/native"
 shots="$root/build/e2e/native-screenshots"
-driver="$work/velmora_native_e2e"
+driver="$root/build/desktop/tests/e2e/velmora_native_e2e"
 mkdir -p "$work"
 rm -rf "$shots"
 mkdir -p "$shots/ocr"
@@ -21,8 +21,11 @@ if [ ! -x "$program" ]; then
   echo "FAIL the program $program is not there"
   exit 1
 fi
-if ! g++ -std=c++17 -O1 -Wall -o "$driver" tests/e2e/native/*.cpp -lX11 -lXtst -lXRes >"$work/build.log" 2>&1; then
-  cat "$work/build.log"
+# The driver is a target of the desktop build; it is brought up to date here
+# so that a run never uses an old one.
+if ! { [ -f build/desktop/CMakeCache.txt ] || cmake --preset desktop; } >"$work/build.log" 2>&1 ||
+   ! cmake --build --preset desktop --target velmora_native_e2e >>"$work/build.log" 2>&1; then
+  tail -30 "$work/build.log"
   echo "FAIL the native driver does not build"
   exit 1
 fi

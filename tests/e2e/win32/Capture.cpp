@@ -1,21 +1,13 @@
 // Reading pixels back through a 32-bit DIB section.
 #include "Capture.h"
 
-#include <cstring>
 
 namespace e2e {
-
-size_t Capture::Count(DWORD color) const {
-  size_t n = 0;
-  for (DWORD p : pixels) n += (p & 0xFFFFFF) == color;
-  return n;
-}
 
 Capture CaptureDC(HDC dc, int x, int y, int w, int h) {
   Capture c;
   if (w <= 0 || h <= 0) return c;
-  c.width = w;
-  c.height = h;
+  c.where = Rect{x, y, w, h};
   c.pixels.resize((size_t)w * h);
   HDC mem = CreateCompatibleDC(dc);
   BITMAPINFO bi = {};
@@ -29,7 +21,9 @@ Capture CaptureDC(HDC dc, int x, int y, int w, int h) {
   HGDIOBJ old = SelectObject(mem, bmp);
   BitBlt(mem, 0, 0, w, h, dc, x, y, SRCCOPY);
   GdiFlush();
-  memcpy(c.pixels.data(), bits, c.pixels.size() * 4);
+  // The DIB's fourth byte is not part of the colour.
+  const DWORD* dib = static_cast<const DWORD*>(bits);
+  for (size_t i = 0; i < c.pixels.size(); ++i) c.pixels[i] = dib[i] & 0xFFFFFF;
   SelectObject(mem, old);
   DeleteObject(bmp);
   DeleteDC(mem);

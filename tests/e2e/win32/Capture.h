@@ -1,21 +1,17 @@
-// Pixels read back from the screen or from a window, as 0x00RRGGBB values:
-// shared by the end-to-end driver and the snowfall benchmark.
+// Pixels read back from the screen or from a window into the drivers' shared
+// Picture (0xRRGGBB values): used by the end-to-end driver and the snowfall
+// benchmark.
 #pragma once
 
 #include <windows.h>
 
-#include <cstddef>
-#include <vector>
+#include "common/Picture.h"
 
 namespace e2e {
 
-struct Capture {
-  int width = 0, height = 0;
-  std::vector<DWORD> pixels;  // row by row, 0x00RRGGBB
-  DWORD At(int x, int y) const { return pixels[(size_t)y * width + x] & 0xFFFFFF; }
-  size_t Count(DWORD color) const;
-  bool operator==(const Capture& other) const = default;
-};
+// Placed where it was read: screen coordinates for the screen, the device
+// context's own for a window's.
+using Capture = Picture;
 
 // A rectangle of a device context.
 Capture CaptureDC(HDC dc, int x, int y, int w, int h);

@@ -7,10 +7,10 @@
 
 namespace e2e {
 
-std::vector<Case> SetupAndKeyboardCases();
-std::vector<Case> ConversionAndErrorBoxCases();
-std::vector<Case> ShowAndSnowCases();
-std::vector<Case> HelpAndBeepCases();
-std::vector<Case> FocusAndNoticesCases();
+CaseTable SetupAndKeyboardCases();
+CaseTable ConversionAndErrorBoxCases();
+CaseTable ShowAndSnowCases();
+CaseTable HelpAndBeepCases();
+CaseTable FocusAndNoticesCases();
 
 }  // namespace e2e

@@ -26,9 +26,8 @@ int wmain(int argc, wchar_t** argv) {
   g_paths.shots = argv[2];
   const std::wstring filter = argc > 3 ? argv[3] : L"";
   if (const wchar_t* trace = _wgetenv(L"VELMORA_E2E_TRACE")) g_paths.trace = trace;
-  std::vector<Case> cases;
-  for (auto group : {SetupAndKeyboardCases, ConversionAndErrorBoxCases, ShowAndSnowCases, HelpAndBeepCases,
-                     FocusAndNoticesCases})
-    for (Case& c : group()) cases.push_back(std::move(c));
-  return RunCases(cases, filter) ? 1 : 0;
+  PumpMessagesWhileWaiting();
+  const CaseTable cases = Joined({SetupAndKeyboardCases, ConversionAndErrorBoxCases, ShowAndSnowCases,
+                                  HelpAndBeepCases, FocusAndNoticesCases});
+  return RunCases(cases, Utf8(filter)) ? 1 : 0;
 }

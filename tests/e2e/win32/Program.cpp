@@ -78,12 +78,10 @@ HWND FindTopLevel(DWORD pid, const wchar_t* cls, const wchar_t* caption, DWORD t
   return a.found;
 }
 
-int ControlAt(int x, int y) {
-  for (int i = 0; i < 5; ++i) {
-    const Control& k = kControls[i];
-    if (x >= k.left && x < k.left + k.width && y >= k.top && y < k.top + k.height) return i;
-  }
-  return -1;
+std::vector<Rect> StoredControlRects(int x, int y) {
+  std::vector<Rect> out;
+  for (const Control& k : kControls) out.push_back(Rect{x + k.left, y + k.top, k.width, k.height});
+  return out;
 }
 
 Velmora::Velmora(WORD show, const wchar_t* wineDebug, int perInch) {

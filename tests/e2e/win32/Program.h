@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/Picture.h"
+
 namespace e2e {
 
 // Where things are, from the driver's command line and environment.
@@ -40,8 +42,8 @@ extern const Control kControls[5];
 // A stored number of pixels on a screen of perInch pixels per inch: times
 // perInch over 96, to the nearest pixel (a half up).
 inline int Scaled(int stored, int perInch) { return (stored * perInch + 48) / 96; }
-// The control of the stored layout that covers client pixel (x, y), or -1.
-int ControlAt(int x, int y);
+// The stored layout's five rectangles in a client area whose origin is at x, y.
+std::vector<Rect> StoredControlRects(int x, int y);
 
 // The running program: its process and its main window.
 class Velmora {

@@ -243,5 +243,5 @@ int wmain(int argc, wchar_t** argv) {
       {"resources: version block of language 1049, code page 1251", VersionBlock},
       {"resources: manifest with the common controls 6 dependency", Manifest},
   };
-  return RunCases(cases, std::wstring()) ? 1 : 0;
+  return RunCases(cases, "") ? 1 : 0;
 }

@@ -17,24 +17,11 @@ namespace e2e {
 
 namespace {
 
-// A binary PPM (P6, maxval 255) as import writes it; empty when the file is
-// not one or is cut short.
-Capture ReadPpm(const std::wstring& path) {
-  Capture c;
+// The PPM file import wrote (see common/Picture.h); empty when it is not one.
+Capture ReadPpmFile(const std::wstring& path) {
   FILE* f = _wfopen(path.c_str(), L"rb");
-  if (!f) return c;
-  int w = 0, h = 0, maxval = 0;
-  if (fscanf(f, "P6 %d %d %d", &w, &h, &maxval) == 3 && maxval == 255 && w > 0 && h > 0 &&
-      fgetc(f) != EOF) {
-    std::vector<unsigned char> rgb((size_t)w * h * 3);
-    if (fread(rgb.data(), 1, rgb.size(), f) == rgb.size()) {
-      c.width = w;
-      c.height = h;
-      c.pixels.resize((size_t)w * h);
-      for (size_t i = 0; i < c.pixels.size(); ++i)
-        c.pixels[i] = (DWORD)rgb[3 * i] << 16 | (DWORD)rgb[3 * i + 1] << 8 | rgb[3 * i + 2];
-    }
-  }
+  if (!f) return {};
+  Capture c = ReadPpm(f);
   fclose(f);
   return c;
 }
@@ -60,26 +47,18 @@ Capture Screenshot(const char* name) {
     printf("  (no screenshot %s: import wrote nothing in 15 s)\n", name);
     return {};
   }
-  return ReadPpm(winPath);
+  return ReadPpmFile(winPath);
 }
+
+Rect RectOf(const RECT& r) { return Rect{(int)r.left, (int)r.top, (int)(r.right - r.left), (int)(r.bottom - r.top)}; }
 
 Tally TallyOf(const Capture& picture, const RECT& area, const std::vector<RECT>& except, COLORREF color) {
   // The picture holds 0x00RRGGBB, a COLORREF 0x00BBGGRR.
-  const DWORD wanted = color == CLR_INVALID ? 0xFF000000
-                                            : (DWORD)GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color);
-  Tally t;
-  for (int y = std::max(0L, area.top); y < std::min((LONG)picture.height, area.bottom); ++y)
-    for (int x = std::max(0L, area.left); x < std::min((LONG)picture.width, area.right); ++x) {
-      bool skip = false;
-      for (const RECT& r : except) skip = skip || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
-      if (skip) continue;
-      const DWORD p = picture.At(x, y);
-      ++t.pixels;
-      t.black += p == 0;
-      t.white += p == 0xFFFFFF;
-      t.color += p == wanted;
-    }
-  return t;
+  const uint32_t wanted = color == CLR_INVALID ? kNoColour
+                                               : (DWORD)GetRValue(color) << 16 | GetGValue(color) << 8 | GetBValue(color);
+  std::vector<Rect> leftOut;
+  for (const RECT& r : except) leftOut.push_back(RectOf(r));
+  return TallyOf(picture, RectOf(area), leftOut, wanted);
 }
 
 std::string PartOf(size_t part, size_t whole) {

@@ -19,13 +19,11 @@ namespace e2e {
 Capture Screenshot(const char* name);
 
 // The pixels of a picture within a rectangle of the screen, leaving out
-// the rectangles in except.
-struct Tally {
-  size_t pixels = 0, black = 0, white = 0, color = 0;  // color: of the colour asked for
-  size_t Other() const { return pixels - black - white; }
-};
+// the rectangles in except (the shared TallyOf, for Windows' rectangles and colours).
 Tally TallyOf(const Capture& picture, const RECT& area, const std::vector<RECT>& except = {},
               COLORREF color = CLR_INVALID);
+// A Windows rectangle as the shared one.
+Rect RectOf(const RECT& r);
 
 // "part of whole", for the checks' messages.
 std::string PartOf(size_t part, size_t whole);

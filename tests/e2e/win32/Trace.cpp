@@ -52,12 +52,4 @@ std::vector<std::string> TraceLinesOf(DWORD pid) {
   return lines;
 }
 
-double MedianGap(const std::vector<double>& times) {
-  std::vector<double> gaps;
-  for (size_t i = 1; i < times.size(); ++i) gaps.push_back(times[i] - times[i - 1]);
-  if (gaps.empty()) return 0;
-  std::sort(gaps.begin(), gaps.end());
-  return gaps[gaps.size() / 2];
-}
-
 }  // namespace e2e

@@ -21,6 +21,4 @@ BeepLog ReadBeeps(DWORD pid);
 // time stamp and process and thread numbers.
 std::vector<std::string> TraceLinesOf(DWORD pid);
 
-double MedianGap(const std::vector<double>& times);
-
 }  // namespace e2e

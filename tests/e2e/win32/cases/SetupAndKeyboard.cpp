@@ -46,12 +46,9 @@ void SetupState() {
 
   // Black client area outside the controls.
   Capture c = CaptureClient(v.main);
-  size_t nonBlack = 0;
-  for (int y = 0; y < c.height; ++y)
-    for (int x = 0; x < c.width; ++x)
-      if (ControlAt(x, y) < 0 && c.At(x, y) != 0) ++nonBlack;
-  CHECK_EQ((long long)nonBlack, 0LL, "pixels of the client area that are not black");
-  CHECK(c.width > 0 && c.height > 0, "client area captured");
+  const Tally open = TallyOf(c, c.where, StoredControlRects(c.where.x, c.where.y));
+  CHECK_EQ((long long)(open.pixels - open.black), 0LL, "pixels of the client area that are not black");
+  CHECK(c.where.w > 0 && c.where.h > 0, "client area captured");
 
   CHECK_EQ(v.Focus(), v.Button1(), "first focus");
 
@@ -110,8 +107,8 @@ std::string RectText(const RECT& r) {
 // The rows of a picture that hold dark ink on a light face: a text's height.
 int InkHeight(const Capture& c) {
   int first = -1, last = -1;
-  for (int y = 0; y < c.height; ++y)
-    for (int x = 0; x < c.width; ++x) {
+  for (int y = 0; y < c.where.h; ++y)
+    for (int x = 0; x < c.where.w; ++x) {
       const DWORD p = c.At(x, y);
       if ((p >> 16 & 255) + (p >> 8 & 255) + (p & 255) < 3 * 100) {
         if (first < 0) first = y;

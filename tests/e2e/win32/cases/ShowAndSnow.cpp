@@ -107,18 +107,12 @@ void ManyDotsAreClippedOutOfTheControls() {
   const Capture before = CaptureClient(v.main);
   Sleep(800);
   const Capture after = CaptureClient(v.main);
-  if (!CHECK(after.width == before.width && after.height == before.height, "same client area")) return;
-  size_t changed[5] = {}, outside = 0, whiteOutside = 0;
-  for (int y = 0; y < after.height; ++y)
-    for (int x = 0; x < after.width; ++x) {
-      const int on = ControlAt(x, y);
-      if (on >= 0) {
-        changed[on] += after.At(x, y) != before.At(x, y);
-      } else {
-        ++outside;
-        whiteOutside += after.At(x, y) == 0xFFFFFF;
-      }
-    }
+  if (!CHECK(after.where == before.where, "same client area")) return;
+  const std::vector<Rect> controls = StoredControlRects(after.where.x, after.where.y);
+  const Tally open = TallyOf(after, after.where, controls);
+  const size_t outside = open.pixels, whiteOutside = open.white;
+  size_t changed[5] = {};
+  for (int i = 0; i < 5; ++i) changed[i] = Changed(before, after, controls[i]);
   for (int i = 0; i < 5; ++i)
     CHECK_EQ((long long)changed[i], 0LL, std::string("pixels of ") + kControls[i].name + " the snow changed");
   CHECK(whiteOutside * 10 > outside * 8, "the snow covers the black area: " + Show((long long)whiteOutside) +

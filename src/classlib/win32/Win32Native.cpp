@@ -1,0 +1,10 @@
+// The system window behind a handle.
+#include "Win32Native.h"
+
+#include "Win32Internal.h"
+
+namespace ui {
+
+HWND NativeWindowOf(Handle handle) { return Wnd(handle); }
+
+}  // namespace ui
