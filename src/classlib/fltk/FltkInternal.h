@@ -210,6 +210,12 @@ class BoxTextWidget : public Fl_Widget {
   int size_;
 };
 
+// A form's batch drawn (FltkPixels.cpp): whether rows [top, top + rows) of
+// the batch set no pixel; and the batch through shared memory
+// (FltkPixelBands.cpp), false when that cannot be had here.
+bool BandIsEmpty(const PixelBatch& batch, long top, int rows);
+bool DrawShared(FltkForm& form, Window window, const PixelBatch& batch, unsigned long pixel);
+
 // Catches the X errors of the calls made while it lives (FltkXUtil.cpp) (a window gone
 // meanwhile, a read outside the screen) instead of letting FLTK report them.
 class XErrorTrap {
