@@ -11,12 +11,20 @@ class TimerCase : public ConformanceTest {};
 TEST_F(TimerCase, APeriodBelowTheFloorTicksAtTheFloor) {
   for (const std::uint32_t period : {1u, 5u, 9u}) {
     SCOPED_TRACE(period);
-    Probe timer;
+    // A 20 ms timer beside it, in the same loop, is the yardstick: ticks the
+    // loop could not run are lost to both alike, so the floor timer must
+    // tick about twice as often (a higher floor would bring the two together).
+    Probe timer, yardstick;
     ASSERT_TRUE(P().StartTimer(&timer, period));
-    D().RunEvents(300);
+    ASSERT_TRUE(P().StartTimer(&yardstick, 20));
+    D().RunEvents(400);
     P().StopTimer(&timer);
-    EXPECT_GE(timer.ticks, 1);
-    EXPECT_LE(timer.ticks, 300 / 10 + 1) << "more ticks than 10 ms apart";
+    P().StopTimer(&yardstick);
+    EXPECT_LE(timer.ticks, 400 / 10 + 1) << "more ticks than 10 ms apart";
+    ASSERT_GE(yardstick.ticks, 5) << "the 20 ms timer hardly ran";
+    EXPECT_GE(timer.ticks * 2, yardstick.ticks * 3)
+        << timer.ticks << " ticks against the 20 ms timer's " << yardstick.ticks
+        << ": the floor is above 10 ms";
   }
 }
 
