@@ -14,6 +14,11 @@
 #include "../SnowfallCommon.h"
 #include "fltk/FltkPlatform.h"
 
+#include <FL/Fl.H>
+#include <FL/x.H>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
 #include <time.h>
 
 #include <algorithm>
@@ -94,12 +99,12 @@ double PerPixelTick(const Target& t, std::uint32_t seed, long long count) {
 }
 
 // The program's canvas, used as the snowfall tick uses it.
-double CanvasTick(const Target& t, TForm* form, ui::FltkPlatform& platform, std::uint32_t seed,
+double CanvasTick(const Target& t, TForm* form, ui::Platform& platform, std::uint32_t seed,
                   long long count) {
   RandSeed = seed;
   const double start = Now();
   CanvasLoop(form, count);
-  platform.FlushPixels();  // what the backend does when the tick returns
+  ui::FltkFlushPixels(platform);  // what the backend does when the tick returns
   XSync(t.dpy, False);
   Pump();
   return Now() - start;
@@ -174,7 +179,7 @@ int main(int argc, char** argv) {
     }
   }
   auto owned = ui::CreatePlatform();
-  auto& platform = static_cast<ui::FltkPlatform&>(*owned);
+  ui::Platform& platform = *owned;
   TApplication app(std::move(owned));
   Application = &app;
   Application->Title = "Velmora benchmark";
@@ -187,9 +192,8 @@ int main(int argc, char** argv) {
   const long long firstBytes = static_cast<long long>(firstBatch.Bytes());
   form->WindowState = wsMaximized;
   // Until the window manager has maximized it and the size has held still.
-  ui::FltkForm* data = ui::FltkPlatform::FormOf(form->Handle());
   Display* dpy = fl_display;
-  const Window window = fl_xid(data->window());
+  const Window window = ui::FltkWindowOf(form->Handle());
   {
     int lastW = 0, lastH = 0;
     double since = Now();
@@ -232,7 +236,7 @@ int main(int argc, char** argv) {
     CanvasLoop(form, 10000000);
     const long peak1 = PeakKb();
     const std::size_t bytes = batch.Bytes();
-    platform.FlushPixels();
+    ui::FltkFlushPixels(platform);
     const long peak2 = PeakKb();
     XSync(dpy, False);
     Pump();
@@ -255,7 +259,7 @@ int main(int argc, char** argv) {
   // Where a large tick's time goes: the loop, the batch's drawing, and the
   // server's work that every way of drawing waits for.
   const TickParts parts = MillionDotTick(
-      form, Now, [&] { Clear(t); }, [&] { platform.FlushPixels(); }, [&] { XSync(dpy, False); });
+      form, Now, [&] { Clear(t); }, [&] { ui::FltkFlushPixels(platform); }, [&] { XSync(dpy, False); });
   printf("a 1,000,000-dot tick, the median of 5: loop %.1f ms, sending the batch %.1f ms, the server drawing it %.1f ms; "
          "filling the client area black: %.1f ms\n",
          parts.loop, parts.draw, parts.show, parts.clear);

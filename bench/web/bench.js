@@ -35,6 +35,7 @@ function helpers() {
     sync();
     context.fillStyle = '#ffffff';
   };
+  let loopMs = 0;
   const pixels = () => new Uint32Array(context.getImageData(0, 0, canvas.width, canvas.height).data.buffer);
   window.bench = {
     // The canvas takes the client area's size with the first pixels put on it.
@@ -43,14 +44,18 @@ function helpers() {
     canvasTicks(seed, count, k) {
       clear();
       let ms = 0;
+      loopMs = 0;
       for (let i = 0; i < k; ++i) {
         const t0 = performance.now();
         tick(seed + i, count);
         sync();
         ms += performance.now() - t0;
+        loopMs += Module._bench_last_loop_ms();
       }
       return ms;
     },
+    // The tick's loop alone in the last canvasTicks.
+    loopMs: () => loopMs,
     perPixelTicks(seed, count, k) {
       clear();
       let ms = 0;
@@ -115,10 +120,15 @@ try {
     console.log(`memory: one RGBA buffer of the client area is ${buffer} bytes; the program's heap in use: ${m0.stored} bytes at the stored size (its buffer ${stored}), ${m0.inUse} maximized (${m0.inUse - m0.stored >= 0 ? '+' : ''}${m0.inUse - m0.stored}, the buffers' difference ${buffer - stored}), so ${m0.inUse - buffer} beside the buffer`);
     console.log(`  a 10,000,000-dot tick: heap in use ${m1.inUse - m0.inUse >= 0 ? '+' : ''}${m1.inUse - m0.inUse} bytes, the wasm memory ${m0.size} then ${m1.size} bytes, the page's JS heap ${js0.usedSize} then ${js1.usedSize} bytes`);
   }
-  console.log(`the two random numbers of a dot alone: ${(await page.evaluate(([w, h]) => Module._bench_random_floor(w, h), [fw, fh])).toFixed(1)} ns`);
+  // The engine first runs code through its baseline compiler and swaps in the
+  // optimized code for the next call, never inside a running loop: the first
+  // call and a later one differ.
+  const floor = [];
+  for (let i = 0; i < 3; ++i) floor.push(await page.evaluate(([w, h]) => Module._bench_random_floor(w, h), [fw, fh]));
+  console.log(`the two random numbers of a dot alone: ${floor[0].toFixed(1)} ns in the first call, ${floor[2].toFixed(1)} ns in the third`);
 
   const counts = [1, 10, 100, 1000, 10000, 100000, 1000000, 10000000].filter((c) => c <= maxDots);
-  console.log(`\n${'dots'.padStart(10)}  ${'per-pixel ns/dot'.padStart(16)}  ${'canvas ns/dot'.padStart(14)}  ${'ratio'.padStart(8)}  ${'canvas ms/tick'.padStart(14)}  same pixels  repetitions (per-pixel, canvas) x ticks`);
+  console.log(`\n${'dots'.padStart(10)}  ${'per-pixel ns/dot'.padStart(16)}  ${'canvas ns/dot'.padStart(14)}  ${'ratio'.padStart(8)}  ${'canvas ms/tick'.padStart(14)}  ${'of it the loop'.padStart(14)}  same pixels  repetitions (per-pixel, canvas) x ticks`);
   let allSame = true;
   for (const count of counts) {
     const seed = 0x5eed0000;
@@ -129,13 +139,16 @@ try {
     const perPixelReps = count >= 1e7 ? 1 : count >= 1e6 ? 3 : canvasReps;
     // Small ticks are timed in runs of k, so that each time spans 10,000 dots.
     const k = Math.max(1, Math.ceil(10000 / count));
-    const per = [], can = [];
+    const per = [], can = [], loop = [];
     for (let rep = 0; rep < Math.max(canvasReps, perPixelReps); ++rep) {
       if (rep < perPixelReps) per.push(await page.evaluate((s, n, k) => bench.perPixelTicks(s, n, k), seed + rep * 100, count, k));
-      if (rep < canvasReps) can.push(await page.evaluate((s, n, k) => bench.canvasTicks(s, n, k), seed + rep * 100, count, k));
+      if (rep < canvasReps) {
+        can.push(await page.evaluate((s, n, k) => bench.canvasTicks(s, n, k), seed + rep * 100, count, k));
+        loop.push(await page.evaluate(() => bench.loopMs()));
+      }
     }
     const p = (median(per) / (count * k)) * 1e6, q = (median(can) / (count * k)) * 1e6;
-    console.log(`${String(count).padStart(10)}  ${p.toFixed(1).padStart(16)}  ${q.toFixed(1).padStart(14)}  ${(p / q).toFixed(1).padStart(7)}x  ${(median(can) / k).toFixed(3).padStart(14)}  ${(same ? 'yes' : 'NO').padStart(11)}  ${perPixelReps}, ${canvasReps} x ${k}` +
+    console.log(`${String(count).padStart(10)}  ${p.toFixed(1).padStart(16)}  ${q.toFixed(1).padStart(14)}  ${(p / q).toFixed(1).padStart(7)}x  ${(median(can) / k).toFixed(3).padStart(14)}  ${(median(loop) / k).toFixed(3).padStart(14)}  ${(same ? 'yes' : 'NO').padStart(11)}  ${perPixelReps}, ${canvasReps} x ${k}` +
       (same ? '' : `  (${c.differ} pixels differ, ${c.white} white, ${c.other} neither, ${c.ticked} ticks)`));
   }
   console.log(`\nboth ways painted the same pixels at every count: ${allSame ? 'yes' : 'no'}`);
@@ -147,7 +160,8 @@ try {
 
 const idle = await idleShow(folder, `${profile}-idle`);
 console.log(`\n${idle.lines.join('\n')}`);
-console.log(`  for comparison, the same show drawn by a page script with one fillRect a dot on a canvas of the same size: ${await referenceShow(`${profile}-reference`)} of one core`);
+console.log(`  for comparison, what the browser spends on pages of a few lines of script with a canvas of the same size (the page's own renderer and GPU processes, and its main thread):`);
+console.log((await referenceShow(`${profile}-reference`)).join('\n'));
 if (!idle.ok) {
   console.log('FAIL idle show: no dots came, or no renderer was found');
   status = 1;

@@ -87,35 +87,67 @@ export async function idleShow(folder, profile, seconds = 10) {
   }
 }
 
-// The same show drawn by ten lines of page script, one fillRect a dot on a
-// canvas of the same size under a bar of the same height: what the browser
-// itself spends to show a canvas that changes ten times a second.
-export async function referenceShow(profile, seconds = 10) {
-  const browser = await launch(profile);
+// Control pages of ten lines of page script, each for ten seconds under a
+// bar of the same height, on a canvas of the same size: what the browser
+// itself spends, whatever the page does. DRAW is what a tick of 100 ms does.
+const controls = {
+  // The timer alone, the canvas never changes.
+  'a timer of 100 ms that draws nothing': '',
+  // The same show: ten dots a tick, one fillRect each.
+  'the same show, one fillRect a dot': 'for (let i = 0; i < 10; ++i) c.fillRect(Math.random() * W | 0, Math.random() * H | 0, 1, 1);',
+  // One pixel a tick: the least change a canvas can show.
+  'one fillRect of one pixel a tick': 'c.fillRect(Math.random() * W | 0, Math.random() * H | 0, 1, 1);',
+  // The same on a canvas drawn without waiting for the page's frame, as the program's is.
+  'one pixel a tick, the canvas desynchronized as the program\'s': 'c.fillRect(Math.random() * W | 0, Math.random() * H | 0, 1, 1);',
+};
+const desynchronized = (name) => name.includes('desynchronized');
+
+async function controlPage(browser, draw, seconds, desync) {
+  const page = await browser.newPage();
   try {
-    const page = (await browser.pages())[0] || (await browser.newPage());
     await page.setViewport(VIEWPORT);
+    const W = VIEWPORT.width, H = VIEWPORT.height - 19;
     await page.setContent(`<body style="margin:0;background:#000;overflow:hidden">
       <div style="height:19px;background:#0a246a"></div>
-      <canvas width="${VIEWPORT.width}" height="${VIEWPORT.height - 19}" style="display:block"></canvas>
+      <canvas width="${W}" height="${H}" style="display:block"></canvas>
       <script>
-        const c = document.querySelector('canvas').getContext('2d', { alpha: false });
-        c.fillStyle = '#000'; c.fillRect(0, 0, ${VIEWPORT.width}, ${VIEWPORT.height - 19});
+        const W = ${W}, H = ${H};
+        const c = document.querySelector('canvas').getContext('2d', { alpha: false, desynchronized: ${desync} });
+        c.fillStyle = '#000'; c.fillRect(0, 0, W, H);
         c.fillStyle = '#fff';
-        setInterval(() => { for (let i = 0; i < 10; ++i) c.fillRect(Math.random() * ${VIEWPORT.width} | 0, Math.random() * ${VIEWPORT.height - 19} | 0, 1, 1); }, 100);
+        setInterval(() => { ${draw} }, 100);
       </script></body>`);
     await new Promise((r) => setTimeout(r, 1500));
     const cdp = await browser.target().createCDPSession();
-    const a = await processes(cdp);
+    const pageCdp = await page.createCDPSession();
+    await pageCdp.send('Performance.enable');
+    const metric = async () => Object.fromEntries((await pageCdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+    const a = await processes(cdp), m0 = await metric();
     const t0 = performance.now();
     await new Promise((r) => setTimeout(r, seconds * 1000));
-    const b = await processes(cdp);
+    const b = await processes(cdp), m1 = await metric();
     const wall = (performance.now() - t0) / 1000;
     const cpu = (list, type) => list.filter((p) => p.type === type).reduce((s, p) => s + p.cpuTime, 0);
-    return ['renderer', 'GPU'].map((type) => `${type} ${(((cpu(b, type) - cpu(a, type)) / wall) * 100).toFixed(2)} %`).join(', ');
+    const share = (type) => `${type} ${(((cpu(b, type) - cpu(a, type)) / wall) * 100).toFixed(2)} %`;
+    return `${share('renderer')}, ${share('GPU')}; main thread tasks ${(((m1.TaskDuration - m0.TaskDuration) / wall) * 100).toFixed(2)} %`;
   } finally {
-    await browser.close().catch(() => {});
+    await page.close().catch(() => {});
   }
+}
+
+// Each control page in a browser of its own, the lines to print.
+export async function referenceShow(profile, seconds = 10) {
+  const lines = [];
+  let n = 0;
+  for (const [name, draw] of Object.entries(controls)) {
+    const browser = await launch(`${profile}-${++n}`);
+    try {
+      lines.push(`  control page, ${name}: ${await controlPage(browser, draw, seconds, desynchronized(name))} of one core`);
+    } finally {
+      await browser.close().catch(() => {});
+    }
+  }
+  return lines;
 }
 
 if (import.meta.url === `file://${process.argv[1]}`) {

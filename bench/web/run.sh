@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the web page and its snowfall benchmark, and runs the benchmark in
 # Debian's Chromium, headless: the per-pixel way against the program's
-# canvas at 1 to 10,000,000 dots a tick, the memory, then the processor time
-# of the real page during a show of 10 dots every 100 ms. A few minutes.
+# canvas at 1 to 10,000,000 dots a tick (after what the canvas's calls cost),
+# the memory, then the processor time of the real page during a show of 10
+# dots every 100 ms beside control pages. A few minutes.
 # Extra arguments go to bench.js (--max-dots N for a quick look).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -14,7 +15,8 @@ if ! cmp -s "$here/package-lock.json" "$here/node_modules/.installed-from-lock" 
   cp "$here/package-lock.json" "$here/node_modules/.installed-from-lock"
 fi
 mkdir -p build/bench-web
-rm -rf build/bench-web/profile build/bench-web/profile-idle build/bench-web/profile-reference
+rm -rf build/bench-web/profile build/bench-web/profile-idle build/bench-web/profile-reference* build/bench-web/profile-costs
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), chromium $(dpkg-query -W -f='${Version}' chromium 2>/dev/null), emscripten $(dpkg-query -W -f='${Version}' emscripten 2>/dev/null)"
 ls -l build/web/velmora.wasm build/web/velmora.js | awk '{ print "  " $5 " bytes  " $9 }'
+timeout 120 node bench/web/put-costs.js build/bench-web/profile-costs || exit 1
 timeout 1800 node bench/web/bench.js build/web build/bench-web/profile "$@"

@@ -1,9 +1,9 @@
-// FltkPlatform: modal boxes and the alert. A box is a window of our own: its
-// icon drawn here (a stop sign for errors), its text shown exactly as given
-// ('@' included, every line break as one), its buttons, and a nested event
-// loop in which the timers keep ticking; its close is reported before the
-// call returns. The alert is the X bell.
-#include "FltkPlatform.h"
+// FltkPlatform: modal boxes and the alert. A box is a window of our own that
+// fits the work area: its icon drawn here (a stop sign for errors), its text
+// (FltkBoxText.cpp), its buttons, and a nested event loop in which the timers
+// keep ticking; its close is reported before the call returns. The alert is
+// the X bell.
+#include "FltkInternal.h"
 
 #include <FL/Fl_Button.H>
 #include <FL/fl_draw.H>
@@ -22,38 +22,7 @@ constexpr int kButtonHeight = 26;
 constexpr int kButtonGap = 8;
 constexpr int kTextSize = 14;
 constexpr int kTitleRoom = 100;  // the window manager's buttons beside the caption
-
-// A line feed, a carriage return, or either pair: one line break. (FLTK would
-// show a lone carriage return as "^M".)
-std::string WithLineBreaks(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\n' && c != '\r') {
-      out += c;
-      continue;
-    }
-    out += '\n';
-    if (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r') && text[i + 1] != c) ++i;
-  }
-  return out;
-}
-
-// The text, drawn as it is: FLTK's labels would read '@' as a symbol.
-class BoxText : public Fl_Widget {
- public:
-  BoxText(int x, int y, int w, int h, std::string text)
-      : Fl_Widget(x, y, w, h), text_(std::move(text)) {}
-  void draw() override {
-    fl_font(FL_HELVETICA, kTextSize);
-    fl_color(FL_FOREGROUND_COLOR);
-    fl_draw(text_.c_str(), x(), y(), w(), h(), FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE, nullptr, 0);
-  }
-
- private:
-  std::string text_;
-};
+constexpr int kFrameRoom = 32;   // the window manager's frame around the box
 
 // The box's icon, of our own drawing.
 class BoxIconWidget : public Fl_Widget {
@@ -162,27 +131,32 @@ void FltkPlatform::DoOpenBox(Handle owner, const std::string& text, const std::s
                            BoxStyle style, BoxClosed closed) {
   Open();
   HideHint();
-  const std::string shown = WithLineBreaks(text);
   const bool hasIcon = style.icon != BoxIcon::None;
   const std::vector<ButtonInfo> buttons = ButtonsOf(style.buttons);
 
-  fl_font(FL_HELVETICA, kTextSize);
-  int textW = 0, textH = 0;
-  fl_measure(shown.c_str(), textW, textH, 0);
-  textH = std::max(textH, fl_height());
-  const int titleW = static_cast<int>(fl_width(caption.c_str())) + kTitleRoom;
-  const int iconW = hasIcon ? kIconSize + kPad : 0;
-  const int contentH = std::max(hasIcon ? kIconSize : 0, textH);
-  const int buttonsW = static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
+  // The box fits the work area: its text wrapped to the width left beside
+  // the icon, and cut where it would pass the bottom.
   int sx = 0, sy = 0, sw = 0, sh = 0;
   Fl::screen_work_area(sx, sy, sw, sh);
+  const int iconW = hasIcon ? kIconSize + kPad : 0;
+  fl_font(FL_HELVETICA, kTextSize);
+  // The lines that fit, not more: a text of megabytes wraps no further.
+  const int roomH = std::max(fl_height(), sh - kFrameRoom - 3 * kPad - kButtonHeight);
+  const std::size_t most = static_cast<std::size_t>(roomH / fl_height());
+  std::vector<std::string> lines = BoxLines(text, sw - kFrameRoom - 2 * kPad - iconW, std::max<std::size_t>(1, most));
+  int textW = 0;
+  for (const std::string& line : lines) textW = std::max(textW, static_cast<int>(fl_width(line.c_str())));
+  const int textH = static_cast<int>(lines.size()) * fl_height();
+  const int titleW = static_cast<int>(fl_width(caption.c_str())) + kTitleRoom;
+  const int contentH = std::max(hasIcon ? kIconSize : 0, textH);
+  const int buttonsW = static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
   const int w = std::min(std::max({iconW + textW, buttonsW, titleW}) + 2 * kPad, sw);
   const int h = kPad + contentH + kPad + kButtonHeight + kPad;
 
   Fl_Group::current(nullptr);
   BoxWindow box(w, h, style.buttons);
   if (hasIcon) new BoxIconWidget(kPad, kPad + (contentH - kIconSize) / 2, style.icon);
-  new BoxText(kPad + iconW, kPad + (contentH - textH) / 2, textW + 1, textH, shown);
+  new BoxTextWidget(kPad + iconW, kPad + (contentH - textH) / 2, textW + 1, textH, std::move(lines), kTextSize);
   int bx = (w - buttonsW) / 2;
   for (const ButtonInfo& info : buttons) {
     auto* button = new Fl_Button(bx, h - kPad - kButtonHeight, kButtonWidth, kButtonHeight, info.label);
@@ -210,6 +184,7 @@ void FltkPlatform::DoOpenBox(Handle owner, const std::string& text, const std::s
   if (active_) FormUnfocused(*active_);
   box.position(std::clamp(x, sx, std::max(sx, sx + sw - w)), std::clamp(y, sy, std::max(sy, sy + sh - h)));
   box.show();
+  DescribeWindow(box);
 
   // A box of a form is transient for it; the application's own box belongs
   // to the program's group of windows as a whole (transient for the root).

@@ -1,8 +1,18 @@
-// The platform this build runs the program on: FLTK on X11.
+// The platform this build runs the program on, FLTK on X11, and the hook
+// that FltkPlatform.h offers the benchmark.
 #include "FltkPlatform.h"
+
+#include "FltkInternal.h"
 
 namespace ui {
 
 std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<FltkPlatform>(); }
+
+void FltkFlushPixels(Platform& platform) { static_cast<FltkPlatform&>(platform).FlushPixels(); }
+
+unsigned long FltkWindowOf(Handle form) {
+  const FltkForm* data = FltkPlatform::FormOf(form);
+  return data && data->widget && data->window()->shown() ? fl_xid(data->window()) : 0;
+}
 
 }  // namespace ui

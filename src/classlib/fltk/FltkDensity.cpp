@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "FltkPlatform.h"
+#include "FltkInternal.h"
 
 namespace ui {
 

@@ -5,7 +5,7 @@
 // stipple. Every way leaves out the rectangles of the controls that show,
 // since FLTK's controls are drawn on the form's own window. Also reading a
 // pixel back, and the theme's colours.
-#include "FltkPlatform.h"
+#include "FltkInternal.h"
 
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>

@@ -1,12 +1,17 @@
 // FltkPlatform: timers and clocks. A timer is an FLTK timeout that arms its
 // next tick before it runs its handler, so that ticks keep their pace and go
-// on while the handler waits in a box. PlatformBase keeps the shortest
-// period and the replacement of a listener's timer.
-#include "FltkPlatform.h"
+// on while the handler waits in a box. Input goes before ticks, as on
+// Windows, where a tick arrives only when no other input waits: FLTK runs
+// the timeouts that are due before it reads the events that wait, so a tick
+// that finds an event waiting only marks its timer due, and the timer ticks
+// once FLTK has handled the events, however often it came due meanwhile.
+// PlatformBase keeps the shortest period and the replacement of a timer.
+#include "FltkInternal.h"
 
 #include <time.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace ui {
 
@@ -16,14 +21,32 @@ struct Timer {
   FltkPlatform* platform;
   Listener* listener;
   double seconds;
+  bool due = false;
 };
+
+// Events that the X server has sent and FLTK has not handled yet.
+bool InputWaits() { return XEventsQueued(fl_display, QueuedAfterReading) > 0; }
+
+// Runs while a timer is due: FLTK calls it on every wait before it handles
+// the events (and, while it is there, does not sleep), so it ticks only once
+// no event waits.
+void TickWhenNoInput(void* data) {
+  if (InputWaits()) return;
+  static_cast<FltkPlatform*>(data)->RunDueTimers();
+}
 
 void Tick(void* data) {
   auto* timer = static_cast<Timer*>(data);
   Fl::repeat_timeout(timer->seconds, Tick, data);
+  FltkPlatform* platform = timer->platform;
+  if (InputWaits()) {
+    timer->due = true;
+    if (!Fl::has_idle(TickWhenNoInput, platform)) Fl::add_idle(TickWhenNoInput, platform);
+    return;
+  }
   // The handler may stop or restart this timer, which deletes it: nothing
   // of it is read after.
-  FltkPlatform* platform = timer->platform;
+  timer->due = false;
   Listener* listener = timer->listener;
   platform->Dispatch([listener] { listener->TimerFired(); });
 }
@@ -32,15 +55,35 @@ void Tick(void* data) {
 
 struct FltkPlatform::Timers {
   std::map<Listener*, std::unique_ptr<Timer>> byListener;
+  FltkPlatform* platform = nullptr;
   ~Timers() {
     for (auto& [listener, timer] : byListener) Fl::remove_timeout(Tick, timer.get());
+    Fl::remove_idle(TickWhenNoInput, platform);
   }
 };
 
 void FltkPlatform::TimersDeleter::operator()(Timers* timers) const { delete timers; }
 
+void FltkPlatform::RunDueTimers() {
+  Fl::remove_idle(TickWhenNoInput, this);
+  if (!timers_) return;
+  std::vector<Listener*> due;
+  for (auto& [listener, timer] : timers_->byListener)
+    if (timer->due) due.push_back(listener);
+  for (Listener* listener : due) {
+    // An earlier handler may have stopped or restarted this timer.
+    auto it = timers_->byListener.find(listener);
+    if (it == timers_->byListener.end() || !it->second->due) continue;
+    it->second->due = false;
+    Dispatch([listener] { listener->TimerFired(); });
+  }
+}
+
 bool FltkPlatform::ArmTimer(Listener* listener, std::uint32_t milliseconds) {
-  if (!timers_) timers_.reset(new Timers);
+  if (!timers_) {
+    timers_.reset(new Timers);
+    timers_->platform = this;
+  }
   const double seconds = milliseconds / 1000.0;
   auto timer = std::make_unique<Timer>(Timer{this, listener, seconds});
   Fl::add_timeout(seconds, Tick, timer.get());

@@ -1,8 +1,13 @@
 // FltkPlatform: what the window manager decides, and what the backend does
 // itself where none runs: the active window, maximized and minimized states
 // (asked for through _NET_WM_STATE; with no window manager the form fills the
-// work area itself), and the focus a new window gets.
-#include "FltkPlatform.h"
+// work area itself), the focus a new window gets, and the properties that
+// desktops and tools read of a window.
+#include "FltkInternal.h"
+
+#include <unistd.h>
+
+#include <cstring>
 
 namespace ui {
 
@@ -33,40 +38,25 @@ void FltkPlatform::FormShown(FltkForm& form) {
   XSetInputFocus(fl_display, fl_xid(form.window()), RevertToPointerRoot, CurrentTime);
 }
 
-Atom FltkPlatform::AtomNamed(const char* name) {
-  auto it = atoms_.find(name);
-  if (it != atoms_.end()) return it->second;
-  const Atom atom = XInternAtom(fl_display, name, False);
-  atoms_[name] = atom;
-  return atom;
-}
-
-namespace {
-
-// The first item of a window's property of 32-bit items, or 0.
-unsigned long ReadFirst(Window window, Atom property, Atom type) {
-  Atom actualType = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  unsigned long value = 0;
-  if (XGetWindowProperty(fl_display, window, property, 0, 1, False, type, &actualType, &format,
-                         &count, &after, &data) == Success &&
-      data && format == 32 && count > 0)
-    value = reinterpret_cast<unsigned long*>(data)[0];
-  if (data) XFree(data);
-  return value;
-}
-
-}  // namespace
-
-bool FltkPlatform::HasWindowManager() {
-  // A running window manager names its check window on the root and on itself.
-  const Atom check = AtomNamed("_NET_SUPPORTING_WM_CHECK");
-  XErrorTrap trap;
-  const Window wm = ReadFirst(RootWindow(fl_display, fl_screen), check, XA_WINDOW);
-  const bool answers = wm && ReadFirst(wm, check, XA_WINDOW) == wm;
-  return answers && !trap.Failed();
+void FltkPlatform::DescribeWindow(Fl_Window& window) {
+  const Window xid = fl_xid(&window);
+  if (!xid) return;
+  // Desktops and tests find the program by the process that owns its window
+  // (a window made anew each time it shows).
+  const long pid = static_cast<long>(::getpid());
+  XChangeProperty(fl_display, xid, AtomNamed("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  // FLTK writes the title into WM_NAME and WM_ICON_NAME as UTF-8 bytes typed
+  // STRING, which is Latin-1: tools that read them showed a Cyrillic title
+  // garbled. Written again typed as the text needs (STRING where Latin-1
+  // holds it, else COMPOUND_TEXT), and as UTF-8 where the type is UTF8_STRING.
+  const char* title = window.label() ? window.label() : "";
+  Xutf8SetWMProperties(fl_display, xid, title, title, nullptr, 0, nullptr, nullptr, nullptr);
+  const Atom utf8 = AtomNamed("UTF8_STRING");
+  const auto* bytes = reinterpret_cast<const unsigned char*>(title);
+  const int length = static_cast<int>(std::strlen(title));
+  XChangeProperty(fl_display, xid, AtomNamed("_NET_WM_NAME"), utf8, 8, PropModeReplace, bytes, length);
+  XChangeProperty(fl_display, xid, AtomNamed("_NET_WM_ICON_NAME"), utf8, 8, PropModeReplace, bytes, length);
 }
 
 namespace {

@@ -2,9 +2,16 @@
 // memory. The canvas sets a run of one colour in the form's pixel batch; the
 // batch goes into the buffer (none where a control shows, as a window clips
 // its children) before any other change to it, and what an event changed is
-// put on the page in one piece when the event returns: the page shows every
-// pixel in the order it was set, since it draws nothing in between.
+// put on the page when the event returns, in small rectangles or the one
+// around them, whichever costs the page less: the page shows every pixel in
+// the order it was set, since it draws nothing in between.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include "WebPage.h"
 #include "WebPlatform.h"
@@ -25,19 +32,64 @@ bool Inside(const Rect& r, int x, int y) {
 // The page reads the rectangles as four ints each.
 static_assert(sizeof(Rect) == 4 * sizeof(std::int32_t) && alignof(Rect) == alignof(std::int32_t));
 
-void MarkDirty(WebForm& form, int left, int top, int right, int bottom) {
-  std::vector<Rect>& dirty = form.dirty;
-  if (dirty.size() < WebForm::kDirtyRects) {
-    dirty.push_back({left, top, right - left, bottom - top});
-    return;
+// The 16 pixels of a mask word: pixel p is bit p ^ 7 (the order of 1-bit
+// bitmaps); those whose bit is set become PIXEL, the others stay. No branch
+// a pixel: in a dense batch half the bits are set, at random.
+#ifdef __wasm_simd128__
+void SetWord(std::uint32_t* out, unsigned word, std::uint32_t pixel) {
+  const v128_t bits = wasm_i32x4_splat(static_cast<std::int32_t>(word));
+  const v128_t value = wasm_i32x4_splat(static_cast<std::int32_t>(pixel));
+  // Pixels 0-3 are bits 7-4, 4-7 bits 3-0, 8-11 bits 15-12, 12-15 bits 11-8.
+  static constexpr int kFirstBit[4] = {7, 3, 15, 11};
+  for (int g = 0; g < 4; ++g) {
+    const int b = kFirstBit[g];
+    const v128_t which = wasm_i32x4_make(1 << b, 1 << (b - 1), 1 << (b - 2), 1 << (b - 3));
+    const v128_t set = wasm_i32x4_ne(wasm_v128_and(bits, which), wasm_i32x4_splat(0));
+    v128_t* at = reinterpret_cast<v128_t*>(out + 4 * g);
+    wasm_v128_store(at, wasm_v128_bitselect(value, wasm_v128_load(at), set));
   }
-  // Too many to put one by one: one rectangle around them all.
-  for (const Rect& r : dirty) {
+}
+#else
+void SetWord(std::uint32_t* out, unsigned word, std::uint32_t pixel) {
+  for (unsigned p = 0; p < 16; ++p) {
+    const std::uint32_t set = 0u - ((word >> (p ^ 7u)) & 1u);
+    out[p] = (out[p] & ~set) | (pixel & set);
+  }
+}
+#endif
+
+// What a put costs the page, in pixels' worth: a call costs about 400 ns
+// and a pixel about 0.17 ns in Chromium (1,000 puts of one pixel 0.42 ms,
+// one of 1280 x 1005 pixels 0.21 ms), so a call weighs as 2,400 pixels.
+constexpr long long kPutCall = 2400;
+
+long long PutCost(const Rect& r) { return kPutCall + static_cast<long long>(r.width) * r.height; }
+
+Rect Around(const std::vector<Rect>& rects) {
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+  for (const Rect& r : rects) {
     left = std::min(left, r.left), top = std::min(top, r.top);
     right = std::max(right, r.left + r.width), bottom = std::max(bottom, r.top + r.height);
   }
-  dirty.assign(1, Rect{left, top, right - left, bottom - top});
-  dirty.reserve(WebForm::kDirtyRects);
+  return {left, top, right - left, bottom - top};
+}
+
+void MarkDirty(WebForm& form, int left, int top, int right, int bottom) {
+  std::vector<Rect>& dirty = form.dirty;
+  if (dirty.size() == WebForm::kDirtyRects) {
+    // As many puts as that cost as much as a whole frame's: one around them all.
+    dirty.assign(1, Around(dirty));
+  }
+  dirty.push_back({left, top, right - left, bottom - top});
+}
+
+// The rectangles put one by one, or the one around them where that is cheaper.
+void Coalesce(std::vector<Rect>& dirty) {
+  if (dirty.size() < 2) return;
+  long long apart = 0;
+  for (const Rect& r : dirty) apart += PutCost(r);
+  const Rect around = Around(dirty);
+  if (PutCost(around) < apart) dirty.assign(1, around);
 }
 
 }  // namespace
@@ -70,10 +122,15 @@ void WebPlatform::ApplyBatch(WebForm& form) noexcept {
       MarkDirty(form, p->x, p->y, p->x + 1, p->y + 1);
     }
   } else {
+    // Words whose 16 pixels all lie in the row are set in one go (a tick of a
+    // million dots sets half the frame's words); the rest pixel by pixel.
+    const std::size_t whole = clipped ? 0 : static_cast<std::size_t>(width) / 16;
     for (long y = batch.Top(); y < batch.Bottom(); ++y) {
       const std::uint16_t* words = batch.Row(y);
       std::uint32_t* row = pixels + static_cast<std::size_t>(y) * width;
-      for (std::size_t i = 0; i < batch.Stride(); ++i) {
+      for (std::size_t i = 0; i < whole; ++i)
+        if (words[i]) SetWord(row + i * 16, words[i], pixel);
+      for (std::size_t i = whole; i < batch.Stride(); ++i) {
         // Bit b of a word is the pixel (b ^ 7) of its 16 (the order of 1-bit bitmaps).
         for (unsigned bits = words[i]; bits; bits &= bits - 1) {
           const int x = static_cast<int>(i * 16 + (static_cast<unsigned>(__builtin_ctz(bits)) ^ 7u));
@@ -127,6 +184,7 @@ void WebPlatform::ClearControlArea(WebForm& form, const WebNode& control) {
 void WebPlatform::PutPixels(WebForm& form) noexcept {
   ApplyBatch(form);
   if (form.dirty.empty()) return;
+  Coalesce(form.dirty);
   velmora_page_put_pixels(static_cast<int>(form.id), form.pixels.data(), form.client.width,
                           form.client.height, form.dirty.data(), static_cast<int>(form.dirty.size()));
   form.dirty.clear();

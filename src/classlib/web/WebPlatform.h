@@ -47,10 +47,10 @@ struct WebForm : WebNode {
   // The pixels of one colour an event set, straight from the canvas; they
   // go into the buffer before anything else touches it.
   PixelBatch batch;
-  // What changed in the buffer since the last put: a few small rectangles,
-  // each put by itself (a few dots of an idle show cost a few pixels' put),
-  // or, past that, the one rectangle around them all.
-  static constexpr std::size_t kDirtyRects = 32;
+  // What changed in the buffer since the last put: small rectangles, each
+  // put by itself (a few dots of an idle show cost a few pixels' put), or,
+  // where that costs more, the one rectangle around them all.
+  static constexpr std::size_t kDirtyRects = 512;
   std::vector<Rect> dirty;
   int controlsShowing = 0;  // dots are left out where a control shows
 };

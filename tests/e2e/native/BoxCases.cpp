@@ -1,11 +1,13 @@
 // The end-to-end cases of the boxes: the error box for bad entries, the
 // window and its timers under it, and the help box.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "Cases.h"
 #include "Harness.h"
 #include "Screen.h"
+#include "Selection.h"
 
 namespace e2e {
 
@@ -186,6 +188,115 @@ void HelpBox() {
   d.Close(p.main());
   CHECK(p.WaitEnded(3000), "closing the window while the help box is open ends the program");
   CHECK(ExitedWithZero(p), "it ends with " + StatusText(p));
+}
+
+}  // namespace e2e
+
+namespace e2e {
+
+namespace {
+
+// The rows of p with ink (far from the face's luminance), in bands: a text
+// line each, the last the button row.
+std::vector<Rect> InkBands(const Picture& p) {
+  auto luminance = [](uint32_t c) -> int { return static_cast<int>((c >> 16 & 255) * 3 + (c >> 8 & 255) * 6 + (c & 255)) / 10; };
+  const int face = luminance(p.At(1, 1));
+  std::vector<Rect> bands;
+  for (int y = 0; y < p.where.h; ++y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < p.where.w; ++x)
+      if (std::abs(luminance(p.At(x, y)) - face) > 50) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    if (first < 0) continue;
+    if (!bands.empty() && bands.back().y + bands.back().h == p.where.y + y) {
+      Rect& b = bands.back();
+      const int right = std::max(b.x + b.w, p.where.x + last + 1);
+      b.x = std::min(b.x, p.where.x + first);
+      b.w = right - b.x;
+      ++b.h;
+    } else {
+      bands.push_back(Rect{p.where.x + first, p.where.y + y, last - first + 1, 1});
+    }
+  }
+  return bands;
+}
+
+}  // namespace
+
+// An entry of 5,001 characters gives an error box that shows all of them:
+// wrapped at spaces into lines that fit the screen, a word longer than a line
+// broken, the box on the screen; one of 2 MB a box cut at the screen's bottom.
+void LongTextBox() {
+  Desktop& d = *g_d;
+  struct LongCase {
+    const char* name;
+    std::string text;
+    bool whole;  // all of it fits on the screen; else the box is cut at the screen's bottom
+  };
+  std::string words, digits;
+  // Numbers read more surely than words by OCR in two alphabets.
+  for (int i = 1000; words.size() < 5001; ++i) words += std::to_string(i) + " ";
+  words.resize(5001);
+  if (words.back() == ' ') words.back() = 'x';  // the box would show a trailing space as nothing
+  while (digits.size() < 5001) digits += "1234567890";
+  digits.resize(5001);
+  std::string huge;
+  for (int i = 1000; huge.size() < (2u << 20); ++i) huge += std::to_string(i) + " ";
+  huge.resize(2u << 20);
+  huge.back() = '9';
+  const LongCase cases[] = {{"5,001 characters in numbers and spaces", words, true},
+                            {"one word of 5,001 digits", digits, true},
+                            {"2 MB of numbers and spaces", huge, false}};
+  int n = 0;
+  for (const LongCase& c : cases) {
+    const std::string what = c.name;
+    d.MoveMouse(kAwayX, kAwayY);
+    Program p(d, g_program);
+    Fill(d, p, kEdit2, "0");
+    Fill(d, p, kEdit3, "0");
+    Fill(d, p, kEdit1, "");
+    {
+      SelectionOwner owner("CLIPBOARD", c.text, Hand::Whole);
+      d.Key("v", {"Control_L"});
+      CHECK(WaitFor([&] { return owner.Finished(); }, kWait), what + ": the text is pasted into Edit1");
+      Pause(200);
+    }
+    const Rect b1 = ControlRect(d.ClientRect(p.main()), kButton1);
+    d.Click(b1.x + b1.w / 2, b1.y + b1.h / 2);
+    d.MoveMouse(kAwayX, kAwayY);
+    const Window box = p.WaitForBox("Velmora 1.0", 3000);
+    if (!CHECK(box != 0, what + ": the error box opens")) continue;
+    Pause(300);
+    const Rect screen = d.ScreenRect(), frame = d.FrameRect(box), client = d.ClientRect(box);
+    CHECK(frame.x >= 0 && frame.y >= 0 && frame.x + frame.w <= screen.w && frame.y + frame.h <= screen.h,
+          what + ": the box " + Show(frame) + " lies on the screen " + Show(screen));
+    const Picture shot = Screenshot(d, "long-text-" + std::to_string(++n));
+    // The text right of the stop sign: every line of it shows.
+    const Picture text = shot.Crop(Rect{client.x + 56, client.y + 2, client.w - 58, client.h - 4});
+    std::vector<Rect> lines = InkBands(text);
+    if (!lines.empty()) lines.pop_back();  // the button row
+    const std::string message = "'" + c.text + "' is not a valid integer value.";
+    // At most about 200 characters fit on a line of the screen's width.
+    if (c.whole)
+      CHECK(lines.size() >= message.size() / 200, what + ": the box shows " + Show(lines.size()) + " lines of text");
+    else
+      CHECK(lines.size() * 20 >= static_cast<size_t>(screen.h) / 2, what + ": the box shows " + Show(lines.size()) +
+                                                                    " lines of text, down to the screen's bottom");
+    if (lines.size() < 2) continue;
+    // Its first and last lines read as the message's start and end.
+    const std::string first = Normalized(ReadText(shot.Crop(Inset(lines.front(), -3)), 7, "long-first"));
+    const std::string last = Normalized(ReadText(shot.Crop(Inset(lines.back(), -3)), 7, "long-last"));
+    const std::string whole = Normalized(message);
+    CHECK(first.size() >= 30 && whole.compare(0, 30, first, 0, 30) == 0,
+          what + ": the first line reads " + Show(first));
+    const std::string end = Normalized("' is not a valid integer value.");
+    if (c.whole)
+      CHECK(last.size() >= end.size() && last.compare(last.size() - end.size(), end.size(), end) == 0,
+            what + ": the last line reads " + Show(last));
+    CHECK(CloseBox(d, p, box), what + ": the box closes");
+  }
 }
 
 }  // namespace e2e

@@ -48,10 +48,18 @@ void ConversionFailures();
 void FailedStartWithTheBox();
 void ManyDotsStayOffTheControls();
 void HelpBox();
+void LongTextBox();
 // The show and the beep: ShowCases.cpp.
 void ShowState();
 void CountZero();
 void Beep();
 void ShowWithoutAWindowManager();
+void CloseBeforeTicks();
+// The program and its display: DisplayCases.cpp.
+void StartFailures();
+void AnyDepth();
+void Titles();
+// Pastes from other X clients: PasteCases.cpp.
+void Paste();
 
 }  // namespace e2e

@@ -26,6 +26,38 @@ std::string Narrow(const std::u32string& s) {
 }
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+// The screen's pixel values as 0xRRGGBB, at any depth: through the
+// visual's masks where it has them (true colour), else through the root's
+// colour map.
+class ToRgb {
+ public:
+  explicit ToRgb(Desktop& d) {
+    XWindowAttributes a;
+    XGetWindowAttributes(d.dpy(), d.root(), &a);
+    masks_ = {a.visual->red_mask, a.visual->green_mask, a.visual->blue_mask};
+    if (a.visual->c_class == TrueColor || a.visual->c_class == DirectColor) return;
+    const int n = std::min(a.visual->map_entries, 1 << std::min(a.depth, 16));
+    std::vector<XColor> colours(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) colours[i].pixel = static_cast<unsigned long>(i);
+    XQueryColors(d.dpy(), a.colormap, colours.data(), n);
+    for (const XColor& c : colours) map_.push_back((c.red >> 8) << 16 | (c.green >> 8) << 8 | c.blue >> 8);
+  }
+  uint32_t operator()(unsigned long pixel) const {
+    if (!map_.empty()) return pixel < map_.size() ? map_[pixel] : 0;
+    return Channel(pixel, masks_[0]) << 16 | Channel(pixel, masks_[1]) << 8 | Channel(pixel, masks_[2]);
+  }
+
+ private:
+  static uint32_t Channel(unsigned long pixel, unsigned long mask) {
+    if (!mask) return 0;
+    int shift = 0;
+    while (!(mask >> shift & 1)) ++shift;
+    return static_cast<uint32_t>(((pixel & mask) >> shift) * 255 / (mask >> shift));
+  }
+  std::vector<unsigned long> masks_;
+  std::vector<uint32_t> map_;
+};
 }  // namespace
 
 Picture Capture(Desktop& d, const Rect& wanted) {
@@ -42,8 +74,9 @@ Picture Capture(Desktop& d, const Rect& wanted) {
     return p;
   }
   p.pixels.resize(static_cast<size_t>(p.where.w) * p.where.h);
+  const ToRgb rgb(d);
   for (int y = 0; y < p.where.h; ++y)
-    for (int x = 0; x < p.where.w; ++x) p.pixels[static_cast<size_t>(y) * p.where.w + x] = XGetPixel(img, x, y) & 0xFFFFFF;
+    for (int x = 0; x < p.where.w; ++x) p.pixels[static_cast<size_t>(y) * p.where.w + x] = rgb(XGetPixel(img, x, y));
   XDestroyImage(img);
   return p;
 }

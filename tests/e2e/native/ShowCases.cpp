@@ -1,10 +1,14 @@
 // The end-to-end cases of the show and the beep: maximized, the snow, its
 // repaints and the close; a count of 0; the bell's period; the show with no
 // window manager.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 
 #include "Cases.h"
 #include "Harness.h"
+#include "Record.h"
 #include "Screen.h"
 
 namespace e2e {
@@ -174,6 +178,59 @@ void ShowWithoutAWindowManager() {
   CHECK_EQ(second.pixels.size() - second.Count(kBlack) - second.Count(kWhite), 0ul, "pixels neither black nor white");
   d.Close(p.main());
   CHECK(p.WaitEnded(3000) && ExitedWithZero(p), "closing the window ends the program with 0");
+}
+
+}  // namespace e2e
+
+namespace e2e {
+
+// Input goes before ticks: at the shortest period with ticks of 1,000,000
+// dots, which run back to back, a close from the window manager waits for
+// the tick that runs, if any, and no other: the program ends within one
+// tick's time of the close reaching it. Both are measured from outside in the
+// X server's own times: a tick as the gap between the starts of the
+// program's bursts of drawing requests, the close from the server's delivery
+// of the window manager's WM_DELETE_WINDOW to the program's disconnection
+// (which the window manager's own delay before it does not touch).
+void CloseBeforeTicks() {
+  Desktop& d = *g_d;
+  // 1,000,000 dots, and as many as make a tick longer than the period here
+  // (a faster tick of 1,000,000 fits in its period, and then no close waits).
+  for (const char* dots : {"1000000", "4000000"}) {
+  std::vector<double> delays, ticks;
+  std::string all;
+  for (int run = 0; run < 7; ++run) {
+    const std::string what = std::string(dots) + " dots, run " + std::to_string(run + 1);
+    d.MoveMouse(kAwayX, kAwayY);
+    Program p(d, g_program);
+    PressStart(d, p, "1", dots, "0");
+    d.MoveMouse(kAwayX, kAwayY);
+    if (!CHECK(WaitFor([&] { return Maximized(d, p.main()); }, kWait), what + ": the show starts")) return;
+    Pause(300);
+    RequestRecorder recorder(p.main());
+    Pause(600);
+    const std::vector<unsigned long> starts = BurstStarts(recorder.Times(), 4);
+    const double tick = MedianGap(starts);
+    if (!CHECK(starts.size() >= 10, what + ": ticks seen in 600 ms: " + Show(starts.size()))) return;
+    Pause(run * 3);  // a close at a moment that bears no relation to the ticks
+    d.Close(p.main());
+    if (!CHECK(p.WaitEnded(5000) && ExitedWithZero(p), what + ": the close ends the program with 0")) return;
+    WaitFor([&] { return recorder.Died() != 0; }, 1000);
+    const std::vector<unsigned long> closes = recorder.MessagesDelivered(d.atom("WM_PROTOCOLS"));
+    if (!CHECK(!closes.empty() && recorder.Died(), what + ": the server saw the close reach the program (" + Show(closes.size()) + " times) and the program go (at " + Show(recorder.Died()) + ")"))
+      return;
+    const double delay = static_cast<double>(recorder.Died() - closes.back());
+    delays.push_back(delay);
+    ticks.push_back(tick);
+    all += Show(static_cast<long>(delay)) + " ms (tick " + Show(static_cast<long>(tick)) + " ms) ";
+  }
+  std::sort(delays.begin(), delays.end());
+  std::sort(ticks.begin(), ticks.end());
+  const double tick = ticks[ticks.size() / 2];
+  printf("  closes at 1 ms and %s dots, from reaching the program to its end: %s\n", dots, all.c_str());
+  CHECK(delays[delays.size() / 2] <= tick, std::string(dots) + " dots: the median close ends the program within one tick's time: " + all);
+  CHECK(delays.back() <= 2 * tick, std::string(dots) + " dots: every close ends it within two ticks' time: " + all);
+  }
 }
 
 }  // namespace e2e

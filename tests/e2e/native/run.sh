@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the native end-to-end cases against the Linux program (default
 # build/desktop/velmora) on a private Xvfb display under openbox, then the
-# show on a second, bare one. Installs nothing: the test command does that.
+# show on a second, bare one, then the depth case on a 16-bit and an 8-bit
+# one under openbox. Installs nothing: the test command does that.
 # Usage: run.sh [PROGRAM [CASE-FILTER]]. Prints one PASS or FAIL line per
-# case, within 300 s; screenshots go to build/e2e/native-screenshots/.
+# case, within 420 s; screenshots go to build/e2e/native-screenshots/.
 set -uo pipefail
 program=${1:+$(realpath -m "$1")}
 cd "$(dirname "$0")/../../.."
@@ -40,7 +41,7 @@ trap stop EXIT
 # An Xvfb of its own, with the root painted neither black nor white, so that
 # a place the program leaves unpainted shows.
 painted_xvfb() {
-  start_xvfb 1280x1024x24 "$work/xvfb-$1.log" || { echo "FAIL Xvfb did not start"; return 1; }
+  start_xvfb "1280x1024x${2:-24}" "$work/xvfb-$1.log" || { echo "FAIL Xvfb did not start"; return 1; }
   xsetroot -solid '#3a6ea5'
 }
 
@@ -66,6 +67,18 @@ timeout -k 5 60 "$driver" "$program" "$shots" "$root/res/velmora-icon.txt" "$fil
 rc=$?
 [ $rc -eq 124 ] && echo "FAIL the native end-to-end driver did not finish in 60 s on a bare display"
 [ $rc -ne 0 ] && status=1
+
+# The depths other than 24 bits, under a window manager.
+for depth in 16 8; do
+  stop_xvfb
+  painted_xvfb "depth-$depth" "$depth" || exit 1
+  start_openbox "$work/openbox-$depth.log" || { echo "FAIL openbox did not start at $depth bits"; exit 1; }
+  timeout -k 5 60 "$driver" "$program" "$shots" "$root/res/velmora-icon.txt" "$filter"
+  rc=$?
+  [ $rc -eq 124 ] && echo "FAIL the native end-to-end driver did not finish in 60 s at $depth bits"
+  [ $rc -ne 0 ] && status=1
+  stop_openbox
+done
 
 echo "native end-to-end run: $(( $(date +%s) - start )) s"
 exit $status

@@ -1,13 +1,9 @@
-// FltkPlatform: forms and the event loop. A form is a plain FLTK window in
-// the window manager's frame; every FLTK event passes one filter here that
-// turns closes, activation and input to a disabled form into what the
-// library expects. Also the forms' and controls' texts, visibility and state.
-#include "FltkPlatform.h"
+// FltkPlatform: forms. A form is a plain FLTK window in the window manager's
+// frame; every FLTK event passes one filter here that turns closes,
+// activation and input to a disabled form into what the library expects.
+#include "FltkInternal.h"
 
-#include <FL/Fl_Input_.H>
 #include <FL/Fl_RGB_Image.H>
-
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -40,29 +36,7 @@ class FormWindow : public Fl_Window {
   }
 
   int handle(int event) override {
-    // Keys the focused control left alone: Tab walks the stored order, Enter
-    // and the arrows walk nothing, and Escape does not close the window.
-    if (event == FL_KEYBOARD || event == FL_SHORTCUT) {
-      switch (Fl::event_key()) {
-        case FL_Tab:
-          if (Fl::event_state(FL_CTRL | FL_ALT | FL_META)) break;
-          platform_.Tab(form_, Fl::event_state(FL_SHIFT) != 0);
-          return 1;
-        case FL_Escape:
-          return 1;
-        case FL_Enter:
-        case FL_KP_Enter:  // pressed a button already if one had the focus
-          return 1;
-        case FL_Left:
-        case FL_Right:
-        case FL_Up:
-        case FL_Down:
-          if (event == FL_KEYBOARD) return 1;
-          break;
-        default:
-          break;
-      }
-    }
+    if (platform_.FormKey(form_, event)) return 1;
     return Fl_Window::handle(event);
   }
 
@@ -124,53 +98,7 @@ int FilterEvent(int event, Fl_Window* window) {
   }
 }
 
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-bool g_xErrorSeen = false;
-int RecordXError(Display*, XErrorEvent*) {
-  g_xErrorSeen = true;
-  return 0;
-}
-
 }  // namespace
-
-XErrorTrap::XErrorTrap() {
-  XSync(fl_display, False);
-  g_xErrorSeen = false;
-  previous_ = XSetErrorHandler(RecordXError);
-}
-
-bool XErrorTrap::Failed() {
-  XSync(fl_display, False);
-  return g_xErrorSeen;
-}
-
-XErrorTrap::~XErrorTrap() {
-  XSync(fl_display, False);
-  XSetErrorHandler(previous_ ? previous_ : IgnoreXError);
-}
-
-std::string EscapeSymbols(const std::string& text) {
-  // FLTK labels read '@' as the start of a symbol; "@@" is a plain '@'.
-  std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == '@') out += '@';
-  }
-  return out;
-}
-
-Fl_Color ToFlColor(Rgb rgb) {
-  return fl_rgb_color(static_cast<uchar>(rgb & 0xFF), static_cast<uchar>((rgb >> 8) & 0xFF),
-                      static_cast<uchar>((rgb >> 16) & 0xFF));
-}
-
-int ToFlFontSize(int height) {
-  // Negative: the height of the characters alone, which is FLTK's size; a
-  // positive cell height includes the leading above them.
-  if (height < 0) return -height;
-  if (height > 0) return std::max(1, height * 4 / 5);
-  return FL_NORMAL_SIZE;
-}
 
 FltkPlatform::FltkPlatform() = default;
 
@@ -182,27 +110,6 @@ FltkPlatform::~FltkPlatform() {
     g_platform = nullptr;
   }
 }
-
-void FltkPlatform::Open() {
-  // Not at construction: the application object is made before the
-  // program's entry, when FLTK may not have set itself up yet.
-  if (open_) return;
-  fl_open_display();  // FLTK ends the program with a message when there is no display
-  Fl::visual(FL_RGB);
-  if (!g_platform) {
-    g_platform = this;
-    Fl::event_dispatch(FilterEvent);
-  }
-  open_ = true;
-}
-
-void FltkPlatform::SetApplicationTitle(const std::string& title) { title_ = title; }
-
-void FltkPlatform::RunEventLoop() {
-  while (!quitting_) Fl::wait(1e20);
-}
-
-void FltkPlatform::Quit() { quitting_ = true; }
 
 FltkForm* FltkPlatform::FormOfWindow(const Fl_Window* window) const {
   FltkNode* node = NodeOfWidget(window);
@@ -216,6 +123,10 @@ FltkNode* FltkPlatform::NodeOfWidget(const Fl_Widget* widget) const {
 
 Handle FltkPlatform::CreateForm(const FormDesc& desc, Listener* listener) {
   Open();
+  if (!g_platform) {
+    g_platform = this;
+    Fl::event_dispatch(FilterEvent);
+  }
   auto node = std::make_unique<FltkForm>();
   FltkForm* form = node.get();
   form->kind = FltkNode::Kind::Form;
@@ -315,100 +226,14 @@ void FltkPlatform::FormResized(FltkForm& form, int width, int height) {
     Dispatch([listener, width, height] { listener->Resized({width, height}); });
 }
 
-void FltkPlatform::SetTabOrder(Handle formHandle, const Handle* controls, std::size_t count) {
-  FltkForm* form = FormOf(formHandle);
-  if (!form || !form->widget) return;
-  form->tabOrder.clear();
-  Fl_Window* window = form->window();
-  // FLTK hands the focus to the first child that takes it: the same order.
-  for (std::size_t i = 0; i < count; ++i) {
-    FltkNode* node = Node(controls[i]);
-    if (!node || node->form != form) continue;
-    form->tabOrder.push_back(node);
-    if (node->widget) window->insert(*node->widget, static_cast<int>(form->tabOrder.size() - 1));
-  }
-}
-
-void FltkPlatform::NameProcess(Fl_Window& window) {
-  // Desktops and tests find the program by the process that owns its window
-  // (a window made anew each time it shows).
-  const long pid = static_cast<long>(::getpid());
-  XChangeProperty(fl_display, fl_xid(&window), AtomNamed("_NET_WM_PID"), XA_CARDINAL, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-}
-
 void FltkPlatform::DoShowForm(Handle handle, ShowState state) {
   FltkForm* form = FormOf(handle);
   if (!form || !form->widget) return;
   Fl_Window* window = form->window();
   window->show();
-  NameProcess(*window);
+  DescribeWindow(*window);
   if (state != ShowState::Normal) SetShowState(handle, state);
   XFlush(fl_display);
-}
-
-Size FltkPlatform::GetClientSize(Handle handle) {
-  FltkForm* form = FormOf(handle);
-  if (!form || !form->widget) return {};
-  return {form->widget->w(), form->widget->h()};
-}
-
-std::string FltkPlatform::GetText(Handle handle) {
-  FltkNode* node = Node(handle);
-  if (!node || !node->widget) return {};
-  switch (node->kind) {
-    case FltkNode::Kind::Form: {
-      const char* label = node->widget->label();
-      return label ? label : "";
-    }
-    case FltkNode::Kind::Edit:
-      return static_cast<Fl_Input_*>(node->widget)->value();
-    case FltkNode::Kind::Button:
-      return node->text;
-  }
-  return {};
-}
-
-void FltkPlatform::DoSetText(Handle handle, const std::string& text) {
-  FltkNode* node = Node(handle);
-  if (!node || !node->widget) return;
-  switch (node->kind) {
-    case FltkNode::Kind::Form:
-      node->widget->copy_label(text.c_str());  // a window title reads no symbols
-      break;
-    case FltkNode::Kind::Edit:
-      static_cast<Fl_Input_*>(node->widget)->value(text.data(), static_cast<int>(text.size()));
-      break;
-    case FltkNode::Kind::Button:
-      node->text = text;
-      node->widget->copy_label(EscapeSymbols(text).c_str());
-      break;
-  }
-}
-
-void FltkPlatform::DoSetVisible(Handle handle, bool visible) {
-  FltkNode* node = Node(handle);
-  if (!node || !node->widget) return;
-  if (!visible) HideHint();
-  if (visible)
-    node->widget->show();
-  else
-    node->widget->hide();
-  if (FltkForm* form = FormOf(handle); form && visible) NameProcess(*form->window());
-}
-
-void FltkPlatform::DoSetEnabled(Handle handle, bool enabled) {
-  FltkNode* node = Node(handle);
-  if (!node || !node->widget) return;
-  if (FltkForm* form = FormOf(handle)) {
-    // A disabled form takes no input, and looks the same.
-    form->enabled = enabled;
-    return;
-  }
-  if (enabled)
-    node->widget->activate();
-  else
-    node->widget->deactivate();
 }
 
 }  // namespace ui

@@ -1,0 +1,104 @@
+// FltkPlatform: the forms' and controls' texts, visibility, enabled state,
+// tab order and focus, and a form's client size.
+#include "FltkInternal.h"
+
+#include <FL/Fl_Input_.H>
+
+namespace ui {
+
+void FltkPlatform::SetTabOrder(Handle formHandle, const Handle* controls, std::size_t count) {
+  FltkForm* form = FormOf(formHandle);
+  if (!form || !form->widget) return;
+  form->tabOrder.clear();
+  Fl_Window* window = form->window();
+  // FLTK hands the focus to the first child that takes it: the same order.
+  for (std::size_t i = 0; i < count; ++i) {
+    FltkNode* node = Node(controls[i]);
+    if (!node || node->form != form) continue;
+    form->tabOrder.push_back(node);
+    if (node->widget) window->insert(*node->widget, static_cast<int>(form->tabOrder.size() - 1));
+  }
+}
+
+Size FltkPlatform::GetClientSize(Handle handle) {
+  FltkForm* form = FormOf(handle);
+  if (!form || !form->widget) return {};
+  return {form->widget->w(), form->widget->h()};
+}
+
+std::string FltkPlatform::GetText(Handle handle) {
+  FltkNode* node = Node(handle);
+  if (!node || !node->widget) return {};
+  switch (node->kind) {
+    case FltkNode::Kind::Form: {
+      const char* label = node->widget->label();
+      return label ? label : "";
+    }
+    case FltkNode::Kind::Edit:
+      return static_cast<Fl_Input_*>(node->widget)->value();
+    case FltkNode::Kind::Button:
+      return node->text;
+  }
+  return {};
+}
+
+void FltkPlatform::DoSetText(Handle handle, const std::string& text) {
+  FltkNode* node = Node(handle);
+  if (!node || !node->widget) return;
+  switch (node->kind) {
+    case FltkNode::Kind::Form:
+      node->widget->copy_label(text.c_str());  // a window title reads no symbols
+      if (static_cast<Fl_Window*>(node->widget)->shown()) DescribeWindow(*static_cast<Fl_Window*>(node->widget));
+      break;
+    case FltkNode::Kind::Edit:
+      static_cast<Fl_Input_*>(node->widget)->value(text.data(), static_cast<int>(text.size()));
+      break;
+    case FltkNode::Kind::Button:
+      node->text = text;
+      node->widget->copy_label(EscapeSymbols(text).c_str());
+      break;
+  }
+}
+
+void FltkPlatform::DoSetVisible(Handle handle, bool visible) {
+  FltkNode* node = Node(handle);
+  if (!node || !node->widget) return;
+  if (!visible) HideHint();
+  if (visible)
+    node->widget->show();
+  else
+    node->widget->hide();
+  if (FltkForm* form = FormOf(handle); form && visible) DescribeWindow(*form->window());
+}
+
+void FltkPlatform::DoSetEnabled(Handle handle, bool enabled) {
+  FltkNode* node = Node(handle);
+  if (!node || !node->widget) return;
+  if (FltkForm* form = FormOf(handle)) {
+    // A disabled form takes no input, and looks the same.
+    form->enabled = enabled;
+    return;
+  }
+  if (enabled)
+    node->widget->activate();
+  else
+    node->widget->deactivate();
+}
+
+Handle FltkPlatform::GetFocus() {
+  if (!active_) return 0;
+  FltkNode* node = NodeOfWidget(Fl::focus());
+  return node ? reinterpret_cast<Handle>(node) : 0;
+}
+
+void FltkPlatform::DoSetFocus(Handle handle) {
+  FltkNode* node = Node(handle);
+  if (!node || !node->widget) return;
+  if (node->kind == FltkNode::Kind::Form) {
+    Fl::focus(node->widget);  // the form itself: none of its controls
+    return;
+  }
+  if (!node->widget->take_focus()) Fl::focus(node->widget);
+}
+
+}  // namespace ui
