@@ -4,6 +4,7 @@
 // summed a character at a time: FLTK measures a text in 16 bits and gets a
 // line wider than 32,767 pixels wrong.
 #include "FltkInternal.h"
+#include "../platform/LineBreaks.h"
 
 #include <FL/fl_draw.H>
 #include <FL/fl_utf8.h>
@@ -13,23 +14,6 @@
 namespace ui {
 
 namespace {
-
-// A line feed, a carriage return, or either pair: one line break. (FLTK would
-// show a lone carriage return as "^M".)
-std::string WithLineBreaks(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\n' && c != '\r') {
-      out += c;
-      continue;
-    }
-    out += '\n';
-    if (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r') && text[i + 1] != c) ++i;
-  }
-  return out;
-}
 
 // The bytes of the character that starts at text[i]: one for a byte that
 // is not valid UTF-8, so that every text moves on.
@@ -88,7 +72,7 @@ void WrapParagraph(const std::string& text, double width, std::size_t most, std:
 
 std::vector<std::string> BoxLines(const std::string& text, int width, std::size_t most) {
   std::vector<std::string> lines;
-  const std::string broken = WithLineBreaks(text);
+  const std::string broken = OneLineFeedPerBreak(text);
   for (std::size_t start = 0;;) {
     const std::size_t end = std::min(broken.find('\n', start), broken.size());
     WrapParagraph(broken.substr(start, end - start), std::max(1, width), most, lines);

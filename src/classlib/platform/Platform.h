@@ -1,5 +1,5 @@
 // The seam between the class library and the system it runs on. The library
-// calls nothing but this interface; each backend (win32/, fltk/, headless/)
+// calls nothing but this interface; each backend (win32/, fltk/, web/, headless/)
 // implements it once and maps these values to its system's own. Handles are
 // opaque: only the backend knows what stands behind them.
 #pragma once

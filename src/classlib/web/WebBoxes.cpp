@@ -5,29 +5,9 @@
 // last box closes, and with it its focus.
 #include "WebPage.h"
 #include "WebPlatform.h"
+#include "../platform/LineBreaks.h"
 
 namespace ui {
-
-namespace {
-
-// The program's line breaks are "\n", "\r\n" or "\n\r": each pair is one
-// break, so no carriage return is left to show as a glyph.
-std::string LineBreaks(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\n' && c != '\r') {
-      out += c;
-      continue;
-    }
-    out += '\n';
-    if (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r') && text[i + 1] != c) ++i;
-  }
-  return out;
-}
-
-}  // namespace
 
 void WebPlatform::DoOpenBox(Handle owner, const std::string& text, const std::string& caption,
                             BoxStyle style, BoxClosed closed) {
@@ -39,7 +19,7 @@ void WebPlatform::DoOpenBox(Handle owner, const std::string& text, const std::st
     Deactivate();
   }
   boxes_[id] = std::move(closed);
-  velmora_page_open_box(id, caption.c_str(), LineBreaks(text).c_str(), static_cast<int>(style.icon),
+  velmora_page_open_box(id, caption.c_str(), OneLineFeedPerBreak(text).c_str(), static_cast<int>(style.icon),
                         static_cast<int>(style.buttons));
 }
 
