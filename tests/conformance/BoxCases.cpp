@@ -59,9 +59,9 @@ TEST_F(BoxCase, ADisabledFormIsNeverActivated) {
   EXPECT_NE(P().ActiveForm(), form) << "activated when the library asked";
   EXPECT_EQ(probe.activations, 0);
 
-  // Enabled again, it is activated the next time the user comes back to it.
+  // Enabled again, the user's next click on it activates it, even where the
+  // window manager left it the system's focus while it was disabled.
   P().SetEnabled(form, true);
-  D().SwitchAway();
   D().SwitchBack(form);
   EXPECT_TRUE(D().WaitFor([&] { return P().ActiveForm() == form; }, kWaitMs)) << "enabled, it is";
   EXPECT_GE(probe.activations, 1);

@@ -77,6 +77,16 @@ void FltkPlatform::DoSetEnabled(Handle handle, bool enabled) {
   if (FltkForm* form = FormOf(handle)) {
     // A disabled form takes no input, and looks the same.
     form->enabled = enabled;
+    // The window manager may have given the form the focus while it was
+    // disabled, which the form then did not take as an activation; a click
+    // brings no new focus event to a window that has it. Enabled again, it
+    // is the active form from here.
+    if (enabled && !Fl::modal() && form->window()->shown()) {
+      Window focus = 0;
+      int revert = 0;
+      XGetInputFocus(fl_display, &focus, &revert);
+      if (focus == fl_xid(form->window())) FormFocused(*form);
+    }
     return;
   }
   if (enabled)

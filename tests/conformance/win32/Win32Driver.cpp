@@ -263,31 +263,47 @@ class Win32Driver final : public Driver {
     RunEvents(kHoldMs);
   }
 
-  static void Mouse(DWORD flags, int x = 0, int y = 0) {
+  // Every event of the pointer carries its place: a press sent on its own
+  // lands where the system believes the pointer is, and under Wine on a busy
+  // machine that was now and then still the place of the click before, tens
+  // of milliseconds after the move (GetCursorPos said so too). The press then
+  // landed on the control clicked before, at the same point within the
+  // double-click time, and arrived there as a double click.
+  static void Mouse(DWORD flags, int x, int y) {
     INPUT in = {};
     in.type = INPUT_MOUSE;
-    if (flags & MOUSEEVENTF_ABSOLUTE) {
-      // Absolute coordinates run from 0 to 65535 over the primary screen.
-      const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-      in.mi.dx = (x * 65536 + w / 2) / w;
-      in.mi.dy = (y * 65536 + h / 2) / h;
-    }
-    in.mi.dwFlags = flags;
+    // Absolute coordinates run from 0 to 65535 over the primary screen; the
+    // system maps them back rounding down, so round up here to land on x, y.
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    in.mi.dx = (x * 65536 + w - 1) / w;
+    in.mi.dy = (y * 65536 + h - 1) / h;
+    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInput(1, &in, sizeof(INPUT));
   }
 
-  // A click as a hand makes it: the pointer rests a moment (the events
-  // running), the button is held a moment, then the events run. Nothing runs
-  // while the button is down: a press on a caption starts the system's own
-  // loop for moving the window, which only the release ends. restAfter: false
-  // for the click that closes a box from inside the box's own loop, which
-  // must take the release itself before anything else runs.
+  static bool CursorAt(int x, int y) {
+    POINT c{};
+    return GetCursorPos(&c) && c.x == x && c.y == y;
+  }
+
+  // A click as a hand makes it: the pointer moves there and rests a moment
+  // (the events running) until the system sees it there, the button is held
+  // a moment, then the events run. Nothing runs while the button is down: a
+  // press on a caption starts the system's own loop for moving the window,
+  // which only the release ends. restAfter: false for the click that closes
+  // a box from inside the box's own loop, which must take the release itself
+  // before anything else runs.
   void ClickAt(int x, int y, bool restAfter = true) {
-    Mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y);
+    Mouse(0, x, y);
     RunEvents(kHoldMs);
-    Mouse(MOUSEEVENTF_LEFTDOWN);
+    if (!CursorAt(x, y)) fprintf(stderr, "the pointer is not at (%d, %d) yet; moving it again\n", x, y);
+    for (int tries = 0; tries < 20 && !CursorAt(x, y); ++tries) {
+      Mouse(0, x, y);
+      RunEvents(kHoldMs);
+    }
+    Mouse(MOUSEEVENTF_LEFTDOWN, x, y);
     Sleep(kHoldMs);
-    Mouse(MOUSEEVENTF_LEFTUP);
+    Mouse(MOUSEEVENTF_LEFTUP, x, y);
     if (restAfter) RunEvents(kHoldMs);
   }
 
