@@ -50,33 +50,32 @@ export OMP_THREAD_LIMIT=1
 start=$(date +%s)
 status=0
 
+# Runs the driver on the display that is up, bounded: run_driver SECONDS WHERE.
+run_driver() {
+  timeout -k 5 "$1" "$driver" "$program" "$shots" "$root/res/velmora-icon.txt" "$filter"
+  local rc=$?
+  [ $rc -eq 124 ] && echo "FAIL the native end-to-end driver did not finish in $1 s$2"
+  [ $rc -ne 0 ] && status=1
+}
+
 # Most cases: under a window manager. It is up once it has published its
 # check window.
 painted_xvfb managed || exit 1
 start_openbox "$work/openbox.log" || { echo "FAIL openbox did not start"; exit 1; }
-timeout -k 5 240 "$driver" "$program" "$shots" "$root/res/velmora-icon.txt" "$filter"
-rc=$?
-[ $rc -eq 124 ] && echo "FAIL the native end-to-end driver did not finish in 240 s"
-[ $rc -ne 0 ] && status=1
+run_driver 240 ""
 
 # The show on a bare display, where no window manager answers.
 stop_openbox
 stop_xvfb
 painted_xvfb bare || exit 1
-timeout -k 5 60 "$driver" "$program" "$shots" "$root/res/velmora-icon.txt" "$filter"
-rc=$?
-[ $rc -eq 124 ] && echo "FAIL the native end-to-end driver did not finish in 60 s on a bare display"
-[ $rc -ne 0 ] && status=1
+run_driver 60 " on a bare display"
 
 # The depths other than 24 bits, under a window manager.
 for depth in 16 8; do
   stop_xvfb
   painted_xvfb "depth-$depth" "$depth" || exit 1
   start_openbox "$work/openbox-$depth.log" || { echo "FAIL openbox did not start at $depth bits"; exit 1; }
-  timeout -k 5 60 "$driver" "$program" "$shots" "$root/res/velmora-icon.txt" "$filter"
-  rc=$?
-  [ $rc -eq 124 ] && echo "FAIL the native end-to-end driver did not finish in 60 s at $depth bits"
-  [ $rc -ne 0 ] && status=1
+  run_driver 60 " at $depth bits"
   stop_openbox
 done
 
