@@ -51,14 +51,17 @@ void ServerSize(Display* dpy, Window window, unsigned& width, unsigned& height) 
 struct Target {
   Display* dpy;
   Window window;
+  Fl_Window* form;
   GC gc;  // the per-pixel way's, white
-  GC black;
   int width, height;
 };
 
+// Black again as the system makes it: FLTK repaints the whole window in the
+// form's colour, so that the backend's copy of the client area knows it (a
+// fill of our own behind its back would leave the last tick's dots there).
 void Clear(const Target& t) {
-  XFillRectangle(t.dpy, t.window, t.black, 0, 0, static_cast<unsigned>(t.width),
-                 static_cast<unsigned>(t.height));
+  t.form->redraw();
+  Fl::flush();
   XSync(t.dpy, False);
   Pump();
 }
@@ -110,14 +113,17 @@ double CanvasTick(const Target& t, TForm* form, ui::Platform& platform, std::uin
   return Now() - start;
 }
 
-// The process's peak resident memory so far, in kB, from /proc/self/status.
-long PeakKb() {
+// A figure of /proc/self/status in kB ("VmHWM:", the peak resident memory
+// so far; "RssShmem:", the resident memory shared with others).
+long StatusKb(const char* field) {
   std::ifstream status("/proc/self/status");
   std::string line;
+  const std::size_t n = std::strlen(field);
   while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    if (line.compare(0, n, field) == 0) return std::strtol(line.c_str() + n, nullptr, 10);
   return -1;
 }
+long PeakKb() { return StatusKb("VmHWM:"); }
 
 // Starts the peak over from the memory in use now (Linux 4.0 and later).
 bool ResetPeak() {
@@ -217,11 +223,13 @@ int main(int argc, char** argv) {
     printf("FAIL: the form and the server disagree on the client size\n");
     return 1;
   }
-  Target t{dpy, window, XCreateGC(dpy, window, 0, nullptr), XCreateGC(dpy, window, 0, nullptr), w,
-           h};
+  Target t{dpy, window, fl_find(window), XCreateGC(dpy, window, 0, nullptr), w, h};
+  if (!t.form) {
+    printf("FAIL: FLTK knows no window %lu\n", window);
+    return 1;
+  }
   const unsigned long white = fl_xpixel(255, 255, 255), black = fl_xpixel(0, 0, 0);
   XSetForeground(dpy, t.gc, white);
-  XSetForeground(dpy, t.black, black);
   ui::PixelBatch& batch = *platform.PixelBatchOf(form->Handle());
 
   // Memory first, while nothing else has grown the process; one small tick
