@@ -260,6 +260,12 @@ int main(int argc, char** argv) {
     printf("  at the stored client size, %d x %d, the batch held %lld bytes (one bit a pixel: %lld bytes, %+lld beside it)\n",
            firstW, firstH, firstBytes, static_cast<long long>(firstW) * firstH / 8,
            firstBytes - static_cast<long long>(firstW) * firstH / 8);
+    // Made by the first dense batch, before the peak started over: resident
+    // in the figures above already, and counted again by the X server.
+    const long long copyBytes = static_cast<long long>(ui::FltkCopyBytes(form->Handle()));
+    printf("  the form's copy of its client area (shared with the X server): %lld bytes (4 a pixel: %lld); "
+           "the process's resident shared memory now (RssShmem): %ld kB\n",
+           copyBytes, static_cast<long long>(w) * h * 4, StatusKb("RssShmem:"));
   }
 
   // What the random numbers alone cost: the floor for any way of drawing.

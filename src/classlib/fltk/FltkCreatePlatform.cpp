@@ -15,4 +15,9 @@ unsigned long FltkWindowOf(Handle form) {
   return data && data->widget && data->window()->shown() ? fl_xid(data->window()) : 0;
 }
 
+std::size_t FltkCopyBytes(Handle form) {
+  const FltkForm* data = FltkPlatform::FormOf(form);
+  return data ? CopyBytes(*data) : 0;
+}
+
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include "FltkInternal.h"
 
 #include <FL/Fl_RGB_Image.H>
+#include <FL/fl_draw.H>
 
 #include <algorithm>
 
@@ -38,6 +39,14 @@ class FormWindow : public Fl_Window {
   int handle(int event) override {
     if (platform_.FormKey(form_, event)) return 1;
     return Fl_Window::handle(event);
+  }
+
+  // Beyond its controls alone, FLTK paints the damaged part of the window in
+  // its colour (the clip region, or all of it for none): the dots there are
+  // gone, and gone from the form's copy of its client area too.
+  void draw() override {
+    if (damage() & ~FL_DAMAGE_CHILD) CopyRepainted(form_, fl_clip_region());
+    Fl_Window::draw();
   }
 
  private:
@@ -180,6 +189,7 @@ void FltkPlatform::ForgetWidgets(FltkForm& form) {
   if (form.band) XFreePixmap(fl_display, form.band);
   form.gc = form.bandGc = nullptr;
   form.band = 0;
+  ReleaseCopy(form);
   form.batch.Resize(0, 0);
 }
 
@@ -220,6 +230,7 @@ void FltkPlatform::UserClosed(FltkForm& form) {
 
 void FltkPlatform::FormResized(FltkForm& form, int width, int height) {
   form.batch.Resize(width, height);
+  ReleaseCopy(form);  // a new size gives a new copy, at the next dense batch
   // The whole client area comes back in the form's colour.
   form.widget->redraw();
   if (Listener* listener = form.listener)

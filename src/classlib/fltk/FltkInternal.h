@@ -26,6 +26,7 @@ namespace ui {
 
 class FltkPlatform;
 struct FltkForm;
+struct ClientCopy;  // FltkPixelCopy.cpp
 
 // What a Handle points to. It outlives its widget (widget is null once the
 // window is gone), so that a late call on a closed form's handle reaches nothing.
@@ -56,6 +57,8 @@ struct FltkForm : FltkNode {
   Pixmap band = 0;
   GC bandGc = nullptr;
   int bandWidth = 0;
+  // What the client area shows, for dense batches; made by the first one.
+  ClientCopy* copy = nullptr;
 };
 
 class FltkPlatform final : public PlatformBase {
@@ -210,11 +213,16 @@ class BoxTextWidget : public Fl_Widget {
   int size_;
 };
 
-// A form's batch drawn (FltkPixels.cpp): whether rows [top, top + rows) of
-// the batch set no pixel; and the batch through shared memory
-// (FltkPixelBands.cpp), false when that cannot be had here.
-bool BandIsEmpty(const PixelBatch& batch, long top, int rows);
-bool DrawShared(FltkForm& form, Window window, const PixelBatch& batch, unsigned long pixel);
+// The form's copy of its client area (FltkPixelCopy.cpp): a dense batch set
+// in it and put from it, false when no copy can be had here; the few pixels
+// of a listed batch set in it too; the part of the window that the system
+// repainted in the form's colour (region, or all of it for none) repainted in
+// it; the copy gone with the window or its size; and its bytes.
+bool DrawThroughCopy(FltkForm& form, Window window, const PixelBatch& batch, unsigned long pixel);
+void CopyListedPixels(FltkForm& form, const PixelBatch& batch, unsigned long pixel);
+void CopyRepainted(FltkForm& form, Region region);
+void ReleaseCopy(FltkForm& form);
+std::size_t CopyBytes(const FltkForm& form);
 
 // Catches the X errors of the calls made while it lives (FltkXUtil.cpp) (a window gone
 // meanwhile, a read outside the screen) instead of letting FLTK report them.

@@ -1,8 +1,8 @@
 // FltkPlatform: drawing straight on a form, outside of painting. An event's
 // pixels wait in the form's PixelBatch and go out together: a few as one
-// XDrawPoints; many set into a shared-memory copy of the window's rows that
-// goes back whole (FltkPixelBands.cpp), or where that cannot be, as 1-bit
-// bands used as a stipple. Every way leaves out the rectangles of the controls
+// XDrawPoints; many set into the form's shared-memory copy of its client
+// area, whose changed rows go to the window (FltkPixelCopy.cpp), or where
+// that cannot be, as 1-bit bands used as a stipple. Every way leaves out the rectangles of the controls
 // that show, since FLTK's controls are drawn on the form's own window. Also
 // reading a pixel back, and the theme's colours.
 #include "FltkInternal.h"
@@ -45,16 +45,11 @@ void DrawListed(Window window, GC gc, const PixelBatch& batch) {
   XDrawPoints(fl_display, window, gc, points.data(), static_cast<int>(n), CoordModeOrigin);
 }
 
-
-}  // namespace
-
 bool BandIsEmpty(const PixelBatch& batch, long top, int rows) {
   const std::uint16_t* first = batch.Row(top);
   const std::uint16_t* end = first + static_cast<std::size_t>(rows) * batch.Stride();
   return std::all_of(first, end, [](std::uint16_t w) { return w == 0; });
 }
-
-namespace {
 
 // Rows [from, to) of the batch, a band at a time as the stipple of a filled
 // rectangle: the server draws the colour where a bit is set and nothing else.
@@ -115,10 +110,12 @@ void FltkPlatform::Flush(FltkForm& form) noexcept {
     Region region = DrawableRegion(form);
     XSetRegion(fl_display, form.gc, region);
     XDestroyRegion(region);
-    if (batch.Listed())
+    if (batch.Listed()) {
       DrawListed(window, form.gc, batch);
-    else if (!DrawShared(form, window, batch, pixel))
+      CopyListedPixels(form, batch, pixel);  // so that the next dense batch keeps them
+    } else if (!DrawThroughCopy(form, window, batch, pixel)) {
       DrawStippled(form, window, batch, batch.Top(), batch.Bottom());
+    }
     XFlush(fl_display);
   }
   // Nothing of the pixels is kept past the event.

@@ -17,4 +17,8 @@ void FltkFlushPixels(Platform& platform);
 // The X window id of a form's client area; 0 for a handle that is no shown form.
 unsigned long FltkWindowOf(Handle form);
 
+// The bytes of the copy of its client area that a form keeps for dense
+// batches (shared with the X server); 0 while it has none.
+std::size_t FltkCopyBytes(Handle form);
+
 }  // namespace ui
