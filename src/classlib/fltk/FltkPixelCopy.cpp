@@ -276,8 +276,10 @@ bool DrawThroughCopy(FltkForm& form, Window window, const PixelBatch& batch, uns
     Settle(*copy);
   }
   // Rows that have pixels, put together; a few rows without any between two
-  // runs cost the server less in one put than in two.
-  constexpr long kJoinGap = 16;
+  // runs cost the server less in one put than in two. A run goes out when it
+  // is a band long, so that the server copies it in while we set the next:
+  // copying a dense batch's rows costs it more than setting them costs us.
+  constexpr long kJoinGap = 16, kBandRows = 64;
   long runTop = -1, runBottom = -1;
   auto put = [&] {
     if (runTop < 0) return;
@@ -297,6 +299,11 @@ bool DrawThroughCopy(FltkForm& form, Window window, const PixelBatch& batch, uns
     if (runTop < 0) runTop = y;
     runBottom = y + 1;
     any = true;
+    if (runBottom - runTop == kBandRows) {
+      put();
+      XFlush(fl_display);
+      runTop = -1;
+    }
   }
   put();
   if (any) {
