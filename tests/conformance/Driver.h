@@ -49,6 +49,16 @@ class Driver {
   // What reached the screen since the last call, in order, where the driver
   // can see that; nullopt where it cannot (the cases that need it skip).
   virtual std::optional<std::vector<Shown>> TakeScreenLog() { return std::nullopt; }
+  // Windows of another program over these parts of a form's client area
+  // (its coordinates), until Uncover takes them all away again; false where
+  // the driver cannot, or where the system keeps what they covered (the
+  // cases that need a repaint by the system skip).
+  virtual bool Cover(ui::Handle form, const std::vector<ui::Rect>& parts) {
+    (void)form;
+    (void)parts;
+    return false;
+  }
+  virtual void Uncover() {}
 
   // Lets the events run for about this long: real time on a desktop,
   // virtual time on a backend that has its own clock.

@@ -1,13 +1,15 @@
 // Drawing straight on a form: a batch puts exactly the pixels set in it on
 // the screen, in the order set; pixels set in an event are on the screen
 // before anything later in it changes the screen; a new size repaints all
-// of the client area in the form's colour.
+// of the client area in the form's colour; what the system repainted in it
+// stays so when a later batch goes out, whatever that batch had been drawn on.
 #include <map>
 #include <string>
 #include <utility>
 
 #include "Fixture.h"
 #include "platform/Frame.h"
+#include "platform/PixelBatch.h"
 
 namespace conformance {
 namespace {
@@ -163,6 +165,109 @@ TEST_F(PixelCase, ANewSizeRepaintsAllOfTheClientAreaInTheFormsColour) {
     D().RunEvents(300);
     EXPECT_EQ(Differences(form, {}, kFormColor), "");
   }
+}
+
+bool Inside(const ui::Rect& r, int x, int y) {
+  return x >= r.left && y >= r.top && x < r.left + r.width && y < r.top + r.height;
+}
+
+// Dense batches (more pixels than a batch lists) on both sides of the
+// repaint, the later one through the same rows.
+TEST_F(PixelCase, WhereAControlWasStaysInTheFormsColourAtTheNextDenseBatch) {
+  TTestForm* form = ShowTestForm();
+  TCanvas& canvas = *form->Canvas;
+  const ui::Size client = P().GetClientSize(form->Handle());
+  const ui::Rect entry = {form->Edit1->Left, form->Edit1->Top, form->Edit1->Width, form->Edit1->Height};
+  InEvent([&] {
+    // All of the client area, the entry's place too, where nothing shows of it.
+    for (int y = 0; y < client.height; ++y)
+      for (int x = 0; x < client.width; ++x) canvas.SetPixel(x, y, clWhite);
+    form->Edit1->Hide();
+  });
+  D().RunEvents(200);
+  InEvent([&] {
+    for (int y = 0; y < client.height; ++y)
+      for (int x = 0; x < client.width; ++x)
+        if (!Inside(entry, x, y)) canvas.SetPixel(x, y, clWhite);
+  });
+  D().RunEvents(200);
+  const std::vector<ui::Rgb> screen = D().Capture(form->Handle());
+  ASSERT_EQ(screen.size(), static_cast<std::size_t>(client.width) * client.height);
+  int white = 0;
+  for (int y = entry.top; y < entry.top + entry.height; ++y)
+    for (int x = entry.left; x < entry.left + entry.width; ++x)
+      white += screen[static_cast<std::size_t>(y) * client.width + x] != clBlack;
+  EXPECT_EQ(white, 0) << "pixels where the entry was are not the form's colour";
+}
+
+// Two windows over the form make an L: the part the system repaints is no
+// rectangle. What the batch set under them never showed; after they go, the
+// next batch (on the right alone, through every row) leaves the L in the
+// form's colour and the white around it as it was, in the L's box too.
+TEST_F(PixelCase, WhatAnotherWindowCoveredStaysInTheFormsColourAtTheNextDenseBatch) {
+  Probe probe;
+  const ui::Handle form = ShowBareForm(kBounds, kFormColor, probe);
+  const ui::Size client = ui::ClientSizeOf(kBounds);
+  ASSERT_TRUE(D().WaitFor([&] { return P().GetClientSize(form) == client; }, kWaitMs));
+  const std::vector<ui::Rect> covers = {{20, 20, 60, 30}, {20, 50, 30, 40}};
+  if (!D().Cover(form, covers)) GTEST_SKIP() << "this driver cannot cover a form where the system repaints";
+  auto covered = [&](int x, int y) { return Inside(covers[0], x, y) || Inside(covers[1], x, y); };
+  TCanvas canvas(P(), form);
+  InEvent([&] {
+    for (int y = 0; y < client.height; ++y)
+      for (int x = 0; x < client.width; ++x) canvas.SetPixel(x, y, clWhite);
+  });
+  D().RunEvents(100);
+  const std::vector<ui::Rgb> under = D().Capture(form);
+  ASSERT_EQ(under.size(), static_cast<std::size_t>(client.width) * client.height);
+  ASSERT_NE(under[static_cast<std::size_t>(30) * client.width + 30], clWhite) << "the cover hides the form";
+  D().Uncover();
+  const int right = 100;  // clear of the L
+  ASSERT_GT(static_cast<std::size_t>(client.height) * (client.width - right), ui::PixelBatch::kListLimit)
+      << "the second batch is a dense one";
+  InEvent([&] {
+    for (int y = 0; y < client.height; ++y)
+      for (int x = right; x < client.width; ++x) canvas.SetPixel(x, y, clWhite);
+  });
+  D().RunEvents(100);
+  Pixels expected;
+  for (int y = 0; y < client.height; ++y)
+    for (int x = 0; x < client.width; ++x)
+      if (!covered(x, y)) expected[{x, y}] = clWhite;
+  EXPECT_EQ(Differences(form, expected, kFormColor), "");
+}
+
+// A few pixels, of the batch's colour and of the form's, between two dense
+// batches through the same rows: the second keeps them as they are.
+TEST_F(PixelCase, AFewPixelsBetweenTwoDenseBatchesStayAsTheyAreAtTheSecond) {
+  Probe probe;
+  const ui::Handle form = ShowBareForm(kBounds, kFormColor, probe);
+  const ui::Size client = ui::ClientSizeOf(kBounds);
+  ASSERT_TRUE(D().WaitFor([&] { return P().GetClientSize(form) == client; }, kWaitMs));
+  TCanvas canvas(P(), form);
+  const int right = 90;
+  ASSERT_GT(static_cast<std::size_t>(client.height) * (client.width - right - 10), ui::PixelBatch::kListLimit)
+      << "the outer batches are dense ones";
+  auto dense = [&](int from) {
+    InEvent([&] {
+      for (int y = 0; y < client.height; ++y)
+        for (int x = from; x < client.width; ++x) canvas.SetPixel(x, y, clWhite);
+    });
+    D().RunEvents(100);
+  };
+  dense(right);
+  InEvent([&] {
+    canvas.SetPixel(10, 10, clWhite);
+    canvas.SetPixel(30, 60, clWhite);
+    canvas.SetPixel(right + 5, 10, kFormColor);
+  });
+  D().RunEvents(100);
+  dense(right + 10);
+  Pixels expected = {{{10, 10}, clWhite}, {{30, 60}, clWhite}};
+  for (int y = 0; y < client.height; ++y)
+    for (int x = right; x < client.width; ++x) expected[{x, y}] = clWhite;
+  expected.erase({right + 5, 10});
+  EXPECT_EQ(Differences(form, expected, kFormColor), "");
 }
 
 }  // namespace

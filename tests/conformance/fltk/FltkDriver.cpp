@@ -1,8 +1,9 @@
 // The conformance suite's driver for the FLTK backend, under an X server
 // with a window manager: input through XTest on a connection of its own,
 // the screen read back with XGetImage, time as FLTK's event loop runs it,
-// and boxes closed with Enter from a timeout inside their nested loop. A
-// form's window is found among FLTK's by its caption.
+// boxes closed with Enter from a timeout inside their nested loop, and
+// windows of its own over a form. A form's window is found among FLTK's by
+// its caption.
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Driver.h"
 
@@ -94,6 +96,34 @@ class FltkDriver final : public Driver {
       }
     XDestroyImage(image);
     return pixels;
+  }
+
+  // Plain windows outside the window manager's care, in a colour neither
+  // white nor black; X keeps nothing of what they covered.
+  bool Cover(ui::Handle form, const std::vector<ui::Rect>& parts) override {
+    for (const ui::Rect& part : parts) {
+      int rx = 0, ry = 0;
+      if (!RootPoint(form, part.left, part.top, rx, ry)) return false;
+      XSetWindowAttributes a = {};
+      a.override_redirect = True;
+      a.background_pixel = 0x00C000;
+      const Window cover = XCreateWindow(
+          x_, DefaultRootWindow(x_), rx, ry, static_cast<unsigned>(part.width),
+          static_cast<unsigned>(part.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+          CWOverrideRedirect | CWBackPixel, &a);
+      XMapRaised(x_, cover);
+      covers_.push_back(cover);
+    }
+    XSync(x_, False);
+    RunEvents(200);
+    return true;
+  }
+
+  void Uncover() override {
+    for (Window cover : covers_) XDestroyWindow(x_, cover);
+    covers_.clear();
+    XSync(x_, False);
+    RunEvents(300);  // the exposure reaches the program, which repaints
   }
 
   void RunEvents(int milliseconds) override {
@@ -182,6 +212,7 @@ class FltkDriver final : public Driver {
   ui::Platform* platform_ = nullptr;
   Display* x_ = nullptr;
   Window other_ = 0;
+  std::vector<Window> covers_;
   std::function<void()> whileOpen_;
   bool inBox_ = false;
 };
