@@ -1,12 +1,15 @@
 // What both snowfall benchmarks share: the form they draw on, the snowfall's
 // loop as the program's tick runs it, the median of repeated timings, the
-// floor that the two random numbers of a dot set for any way of drawing, and
-// where a 1,000,000-dot tick's time goes.
+// floor that the two random numbers of a dot set for any way of drawing,
+// where a 1,000,000-dot tick's time goes, and the ticks that a watcher outside
+// the program times up to the X server holding the batch (bench/watch.sh).
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "Form.h"
@@ -79,4 +82,63 @@ TickParts MillionDotTick(TForm* form, Clock now, Clear clear, Draw draw, Show sh
     cleared.push_back((t4 - t3) * 1e3);
   }
   return {Median(loop), Median(drawn), Median(shown), Median(cleared)};
+}
+
+// The ticks a watcher times from outside: the watcher reads the screen on a
+// connection of its own to the X server and sees when the batch's lowest dot
+// (in the last rows of every way of putting a batch out) is there; both take
+// their times from the same clock (raw() gives seconds of it). Through files
+// in dir: this side writes "dot.txt" (the dot's place on the root window,
+// from place()), waits for the watcher's "ready", and writes "done" after
+// the ticks. Each tick starts from a client area cleared and shown a while,
+// and prints the times its loop ended, its batch was sent (put()) and the
+// system's update returned (wait()); idle(ms) lets the system run meanwhile.
+template <typename Raw, typename Idle, typename Place, typename Clear, typename Put, typename Wait>
+bool WatchedTicks(TForm* form, const std::string& dir, Raw raw, Idle idle, Place place, Clear clear,
+                  Put put, Wait wait) {
+  constexpr std::uint32_t kSeed = 7;
+  constexpr long long kDots = 1000000;
+  RandSeed = kSeed;
+  int dotX = 0, dotY = -1;
+  for (long long i = 0; i < kDots; ++i) {
+    const int x = Random(form->ClientWidth);
+    const int y = Random(form->ClientHeight);
+    if (y >= dotY) {
+      dotX = x;
+      dotY = y;
+    }
+  }
+  int rootX = 0, rootY = 0;
+  if (!place(dotX, dotY, rootX, rootY)) {
+    std::printf("FAIL watched ticks: the dot's place on the screen is not known\n");
+    return false;
+  }
+  std::ofstream(dir + "/dot.txt") << rootX << " " << rootY << "\n";
+  bool ready = false;
+  for (int i = 0; i < 400 && !ready; ++i) {
+    idle(50);
+    ready = static_cast<bool>(std::ifstream(dir + "/ready"));
+  }
+  if (!ready) {
+    std::printf("FAIL watched ticks: no watcher came within 20 s\n");
+    return false;
+  }
+  std::printf("watched dot: (%d, %d) of the client area, (%d, %d) of the root window\n", dotX, dotY,
+              rootX, rootY);
+  for (int rep = 0; rep < 7; ++rep) {
+    clear();
+    idle(100);  // the watcher sees the place black first
+    RandSeed = kSeed;
+    CanvasLoop(form, kDots);
+    const double t0 = raw();
+    put();
+    const double t1 = raw();
+    wait();
+    const double t2 = raw();
+    std::printf("watched tick %d: loop ended %.7f, sent %.7f, update returned %.7f\n", rep, t0, t1, t2);
+    std::fflush(stdout);
+    idle(100);
+  }
+  std::ofstream(dir + "/done") << "done\n";
+  return true;
 }

@@ -7,7 +7,9 @@
 // (N caps the counts of the table, for a quick look; the exe's figures of the
 // same run, as bench/native/run.sh reads them from bench/run.sh, go beside
 // ours at the end); for bench/native/run.sh's check that a show draws:
-// velmora_native_bench --white-pixels WINDOW-ID.
+// velmora_native_bench --white-pixels WINDOW-ID; for bench/watch.sh: the ticks
+// a watcher times, velmora_native_bench --watched-ticks DIR, and the watcher
+// itself, which reads the screen for any program, velmora_native_bench --watch DIR.
 #include "Application.h"
 #include "Form.h"
 #include "Random.h"
@@ -20,6 +22,7 @@
 #include <X11/Xutil.h>
 
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -166,16 +169,74 @@ int WhitePixels(const char* id) {
   return 0;
 }
 
+// The clock both the watcher and the watched programs read: the kernel's raw
+// monotonic clock, which Wine's QueryPerformanceCounter reads too (in 100 ns).
+double RawNow() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC_RAW, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+bool Exists(const std::string& path) { return static_cast<bool>(std::ifstream(path)); }
+
+// The watcher (bench/watch.sh): a client of the X server apart from the
+// program, reading one pixel of the root window as fast as the server answers
+// until the program is done, and printing when it turned white and when it
+// went again. The server held the white by the time the first white answer
+// came, and not yet when the poll before was asked: the two bound the moment.
+int Watch(const std::string& dir) {
+  int x = -1, y = -1;
+  for (int i = 0; i < 600 && !(std::ifstream(dir + "/dot.txt") >> x >> y); ++i) usleep(50000);
+  if (x < 0 || y < 0) {
+    printf("FAIL watcher: no dot to watch in %s/dot.txt\n", dir.c_str());
+    return 1;
+  }
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) {
+    printf("FAIL watcher: no X display\n");
+    return 1;
+  }
+  const Window root = DefaultRootWindow(dpy);
+  XWindowAttributes a;
+  XGetWindowAttributes(dpy, root, &a);
+  const unsigned long white = a.visual->red_mask | a.visual->green_mask | a.visual->blue_mask;
+  std::ofstream(dir + "/ready") << "ready\n";
+  bool wasWhite = false;
+  long polls = 0;
+  double asked = RawNow(), answered = asked, askedBefore = asked;
+  const double start = asked, end = start + 120;
+  for (;;) {
+    asked = RawNow();
+    XImage* image = XGetImage(dpy, root, x, y, 1, 1, AllPlanes, ZPixmap);
+    answered = RawNow();
+    const bool isWhite = image && XGetPixel(image, 0, 0) == white;
+    if (image) XDestroyImage(image);
+    ++polls;
+    if (isWhite && !wasWhite)
+      printf("watcher: white at %.7f, not when asked at %.7f\n", answered, askedBefore);
+    if (!isWhite && wasWhite) printf("watcher: gone at %.7f\n", answered);
+    wasWhite = isWhite;
+    askedBefore = asked;
+    if ((polls % 64 == 0 && Exists(dir + "/done")) || answered > end) break;
+  }
+  printf("watcher: %ld polls of (%d, %d) of the root window in %.1f s, one every %.1f us\n", polls, x, y,
+         answered - start, (answered - start) / static_cast<double>(polls) * 1e6);
+  XCloseDisplay(dpy);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && !std::strcmp(argv[1], "--white-pixels")) return WhitePixels(argv[2]);
+  if (argc == 3 && !std::strcmp(argv[1], "--watch")) return Watch(argv[2]);
+  const char* watchedDir = argc == 3 && !std::strcmp(argv[1], "--watched-ticks") ? argv[2] : nullptr;
   long long maxDots = 10000000;
   // The exe's: the random numbers of a dot (ns), a 1,000,000-dot tick's loop,
   // drawing and screen update (ms), its whole tick (ns a dot).
   double exe[5] = {};
   bool haveExe = false;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = watchedDir ? argc : 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--max-dots")) {
       maxDots = std::atoll(argv[i + 1]);
     } else if (!std::strcmp(argv[i], "--exe-figures")) {
@@ -231,6 +292,23 @@ int main(int argc, char** argv) {
   const unsigned long white = fl_xpixel(255, 255, 255), black = fl_xpixel(0, 0, 0);
   XSetForeground(dpy, t.gc, white);
   ui::PixelBatch& batch = *platform.PixelBatchOf(form->Handle());
+  if (watchedDir) {
+    const bool watched = WatchedTicks(
+        form, watchedDir, RawNow,
+        [](int ms) {
+          for (const double end = Now() + ms / 1e3; Now() < end;) Fl::wait(0.005);
+        },
+        [&](int x, int y, int& rx, int& ry) {
+          Window child;
+          return XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), x, y, &rx, &ry, &child) != 0;
+        },
+        [&] { Clear(t); }, [&] { ui::FltkFlushPixels(platform); },
+        [&] {
+          XSync(dpy, False);
+          Pump();
+        });
+    return watched ? 0 : 1;
+  }
 
   // Memory first, while nothing else has grown the process; one small tick
   // before it lets the libraries make what they make once for drawing.

@@ -2,9 +2,10 @@
 # Runs velmora.exe's benchmark under Wine first (bench/run.sh), then builds
 # and runs the native program's snowfall benchmark in an Xvfb of its own
 # (1280x1024) with openbox as the window manager, and prints its table with
-# the exe's 1,000,000-dot figures of this run beside its own; then the
-# processor time of the real build/desktop/velmora during a show of 10 dots
-# every 100 ms. Takes about a quarter of an hour: the per-pixel way waits for
+# the exe's 1,000,000-dot figures of this run beside its own; then both
+# programs' 1,000,000-dot ticks timed the same way from outside, up to the X
+# server holding the batch (bench/watch.sh); then the processor time of the
+# real build/desktop/velmora during a show of 10 dots every 100 ms. Takes about a quarter of an hour: the per-pixel way waits for
 # the X server twice a dot. Extra arguments go to the benchmark program
 # (--max-dots N for a quick look).
 set -uo pipefail
@@ -12,6 +13,7 @@ cd "$(dirname "$0")/../.."
 bash scripts/install-deps.sh
 bash scripts/build.sh desktop >/dev/null || exit 1
 source scripts/xvfb.sh
+source bench/watch.sh
 
 logs=build/bench-native
 mkdir -p "$logs"
@@ -54,6 +56,26 @@ start_openbox "$logs/openbox.log" || { echo "FAIL: openbox did not come up"; exi
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), Xvfb $(dpkg-query -W -f="\${Version}" xvfb 2>/dev/null), openbox $(dpkg-query -W -f="\${Version}" openbox 2>/dev/null)"
 timeout 3600 build/desktop/bench/native/velmora_native_bench "${exe_args[@]}" "$@"
 status=$?
+
+# The figure measured alike for both: the exe's "drawing" and "screen update"
+# end when Wine has handed its window's memory to the X server, ours when the
+# server has drawn the batch (XSync); the watcher reads the screen for both.
+bench=build/desktop/bench/native/velmora_native_bench
+echo "the 1,000,000-dot tick timed from outside:"
+watched_ticks "$(pwd)/$logs/watch" "$bench" "$bench" --watched-ticks "$(pwd)/$logs/watch" | tee "$logs/watched.txt"
+outside() { sed -n "s/^the batch on the X server, read from outside: \([0-9.]*\) ms after.*own put and update: \([0-9.]*\) ms.*/\1 \2/p" "$1" | head -1; }
+read -r n_out n_own < <(outside "$logs/watched.txt")
+read -r e_out e_own < <(outside "$exe_log")
+if [ -n "${n_out:-}" ] && [ -n "${e_out:-}" ]; then
+  echo
+  echo "native beside velmora.exe under Wine, the same 1,000,000-dot tick timed alike from outside (medians of 7):"
+  printf "%-60s  %8s  %8s  %10s\n" "" native exe native/exe
+  awk -v no="$n_out" -v eo="$e_out" -v nw="$n_own" -v ew="$e_own" 'BEGIN {
+    printf "%-60s  %8.2f  %8.2f  %9.2fx\n", "from the loop'"'"'s end to the X server holding the batch, ms", no, eo, no / eo
+    printf "%-60s  %8.2f  %8.2f  %9.2fx\n", "the program'"'"'s own put and update in the same ticks, ms", nw, ew, nw / ew }'
+else
+  echo "the figures timed from outside are missing (native: ${n_out:-none}, exe: ${e_out:-none})"
+fi
 
 # The real program between ticks: a show of 10 dots every 100 ms (no beep)
 # for ten seconds, its processor time read from /proc. Other people run
