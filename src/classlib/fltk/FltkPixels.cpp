@@ -2,9 +2,9 @@
 // pixels wait in the form's PixelBatch and go out together: a few as one
 // XDrawPoints; many set into the form's shared-memory copy of its client
 // area, whose changed rows go to the window (FltkPixelCopy.cpp), or where
-// that cannot be, as 1-bit bands used as a stipple. Every way leaves out the rectangles of the controls
-// that show, since FLTK's controls are drawn on the form's own window. Also
-// reading a pixel back, and the theme's colours.
+// that cannot be, as 1-bit bands used as a stipple. Every way leaves out the
+// rectangles of the controls that show, since FLTK's controls are drawn on
+// the form's own window. Also reading a pixel back, and the theme's colours.
 #include "FltkInternal.h"
 
 #include <algorithm>
@@ -118,7 +118,8 @@ void FltkPlatform::Flush(FltkForm& form) noexcept {
     }
     XFlush(fl_display);
   }
-  // Nothing of the pixels is kept past the event.
+  // Nothing of the batch is kept past the event (the copy holds what the
+  // window shows, not what was set).
   batch.Clear();
 }
 
@@ -132,6 +133,8 @@ Rgb FltkPlatform::ReadPixel(Handle handle, int x, int y) {
   if (!form || !form->widget || !form->window()->shown() || !form->window()->visible())
     return kInvalid;
   if (x < 0 || y < 0 || x >= form->widget->w() || y >= form->widget->h()) return kInvalid;
+  // From the server, not from the form's copy of its client area: the copy
+  // holds nothing of the controls and knows nothing of what other windows cover.
   XErrorTrap trap;  // a window partly off the screen cannot be read there
   XImage* image =
       XGetImage(fl_display, fl_xid(form->window()), x, y, 1, 1, AllPlanes, ZPixmap);
