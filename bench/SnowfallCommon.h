@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -113,11 +112,21 @@ bool WatchedTicks(TForm* form, const std::string& dir, Raw raw, Idle idle, Place
     std::printf("FAIL watched ticks: the dot's place on the screen is not known\n");
     return false;
   }
-  std::ofstream(dir + "/dot.txt") << rootX << " " << rootY << "\n";
+  // C files, not streams: the exe stays as it is built for its own figures.
+  auto write = [&](const char* name, const std::string& text) {
+    if (FILE* f = std::fopen((dir + "/" + name).c_str(), "w")) {
+      std::fputs(text.c_str(), f);
+      std::fclose(f);
+    }
+  };
+  write("dot.txt", std::to_string(rootX) + " " + std::to_string(rootY) + "\n");
   bool ready = false;
   for (int i = 0; i < 400 && !ready; ++i) {
     idle(50);
-    ready = static_cast<bool>(std::ifstream(dir + "/ready"));
+    if (FILE* f = std::fopen((dir + "/ready").c_str(), "r")) {
+      std::fclose(f);
+      ready = true;
+    }
   }
   if (!ready) {
     std::printf("FAIL watched ticks: no watcher came within 20 s\n");
@@ -139,6 +148,6 @@ bool WatchedTicks(TForm* form, const std::string& dir, Raw raw, Idle idle, Place
     std::fflush(stdout);
     idle(100);
   }
-  std::ofstream(dir + "/done") << "done\n";
+  write("done", "done\n");
   return true;
 }
