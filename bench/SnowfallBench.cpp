@@ -4,9 +4,7 @@
 // a check that both ways painted exactly the same pixels; then the memory a
 // 10,000,000-dot tick takes. Usage: velmora_bench; for bench/run.sh's
 // measure of the real program between ticks: velmora_bench
-// --start-idle-show VELMORA.EXE, then velmora_bench --close-show; for
-// bench/watch.sh, the ticks a watcher outside times: velmora_bench
-// --watched-ticks DIR (a Windows path).
+// --start-idle-show VELMORA.EXE, then velmora_bench --close-show.
 // The library's headers come before <windows.h>, whose macros
 // (DEFAULT_CHARSET, MessageBox) would otherwise rename the library's names.
 #include "Application.h"
@@ -135,14 +133,6 @@ int wmain(int argc, wchar_t** argv) {
     if (main) PostMessageW(main, WM_CLOSE, 0, 0);
     return main ? 0 : 1;
   }
-  // bench/watch.sh's: the ticks a watcher outside times, through files in a folder.
-  std::string watchedDir;
-  if (argc == 3 && !wcscmp(argv[1], L"--watched-ticks")) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, argv[2], -1, nullptr, 0, nullptr, nullptr);
-    std::string dir(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, argv[2], -1, dir.data(), n, nullptr, nullptr);
-    watchedDir = dir.c_str();
-  }
   auto owned = std::make_unique<ui::Win32Platform>();
   ui::Win32Platform& platform = *owned;
   TApplication app(std::move(owned));
@@ -156,24 +146,6 @@ int wmain(int argc, wchar_t** argv) {
   const HWND hwnd = FindWindowW(L"VelmoraForm", L"Velmora benchmark");
   const int w = form->ClientWidth, h = form->ClientHeight;
   printf("window: maximized %s, client area %d x %d\n", IsZoomed(hwnd) ? "yes" : "NO", w, h);
-  if (!watchedDir.empty()) {
-    // Wine's virtual desktop fills the X screen from its corner: its screen
-    // coordinates are the root window's.
-    const bool watched = WatchedTicks(
-        form, watchedDir, Now,
-        [](int ms) {
-          for (const double end = Now() + ms / 1e3; Now() < end; Sleep(5)) Pump();
-        },
-        [&](int x, int y, int& rx, int& ry) {
-          POINT p = {x, y};
-          if (!ClientToScreen(hwnd, &p)) return false;
-          rx = p.x;
-          ry = p.y;
-          return true;
-        },
-        [&] { Clear(hwnd); }, [&] { platform.FlushPixels(); }, [] { Pump(); });
-    return watched ? 0 : 1;
-  }
 
   // Memory first, while nothing else has grown the process; one small tick
   // before it lets the system make what it makes once for drawing. The peak

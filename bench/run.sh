@@ -24,7 +24,7 @@ status=$?
 watch_dir=$(pwd)/build/bench-watch-exe
 echo "the 1,000,000-dot tick timed from outside:"
 watched_ticks "$watch_dir" build/desktop/bench/native/velmora_native_bench \
-  "${desktop[@]}" build/win32/bench/velmora_bench.exe --watched-ticks "$(winepath -w "$watch_dir")"
+  "${desktop[@]}" build/win32/bench/velmora_watched.exe "$(winepath -w "$watch_dir")"
 
 # The real program between ticks: a show of 10 dots every 100 ms for ten
 # seconds, its processor time (and the Wine server's) read from /proc. Other
