@@ -88,6 +88,10 @@ class TCanvas {
       batch_.Set(x, y);
       return;
     }
+    // A theme colour may throw (one the library does not know); the colour
+    // of a loop's pixels is mostly a constant, and then this goes. What is
+    // left is a call that never throws, so that a loop inside a try keeps
+    // its values in registers around it.
     if (color & clSystemColor) color = ThemeColor(color);
     platform_.SetPixel(window_, x, y, color);
   }

@@ -83,7 +83,7 @@ bool PlatformBase::AcceptActivation(Handle form) {
   return false;
 }
 
-void PlatformBase::SetPixel(Handle form, int x, int y, Rgb color) {
+void PlatformBase::SetPixel(Handle form, int x, int y, Rgb color) noexcept {
   PixelBatch* batch = HeldPixels(form);
   if (!batch) return DrawPixelNow(form, x, y, color);
   if (!batch->HasColor(color)) {
