@@ -3,7 +3,8 @@
 // script, each in a browser of its own: the processor time of the page's
 // renderer and GPU processes, and a screenshot at the end that counts the
 // white pixels that reached the screen. Usage: node idle-ways.js PROFILE
-// [--seconds S] [--runs N] [--only SUBSTRING]
+// [--seconds S] [--runs N] [--only SUBSTRING] [--threads] [--page FOLDER]
+// (--threads: each busy thread's share; --page: the real page's folder, build/web)
 import { readdirSync, readFileSync } from 'node:fs';
 
 import { launch, VIEWPORT } from '../../tests/e2e/web/browser.js';
@@ -36,7 +37,7 @@ function threadSeconds(pid) {
 // the canvas's style. Every way keeps the client area in one RGBA buffer, as
 // the program does, and sets the dots there first.
 const ways = [
-  { name: 'the real page (build/web), its show started as a user does', real: 'build/web' },
+  { name: 'the real page, its show started as a user does', real: option('--page', 'build/web') },
   { name: 'a timer that draws nothing', draw: 'none' },
   { name: '2d, one fillRect a dot', draw: 'fill', options: { alpha: false } },
   { name: '2d, a put a dot', draw: 'put', options: { alpha: false } },
