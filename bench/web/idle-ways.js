@@ -5,11 +5,10 @@
 // white pixels that reached the screen. Usage: node idle-ways.js PROFILE
 // [--seconds S] [--runs N] [--only SUBSTRING] [--threads] [--page FOLDER]
 // (--threads: each busy thread's share; --page: the real page's folder, build/web)
-import { readdirSync, readFileSync } from 'node:fs';
-
 import { launch, VIEWPORT } from '../../tests/e2e/web/browser.js';
 import { decodePng } from '../../tests/e2e/web/png.js';
 import { serve } from '../../tests/e2e/web/server.js';
+import { busyThreads, threadSeconds } from './idle.js';
 
 const args = process.argv.slice(2);
 const profile = args[0];
@@ -19,19 +18,6 @@ const runs = Number(option('--runs', 2));
 const only = option('--only', '');
 const threads = args.includes('--threads');
 
-// Each thread's utime + stime of a process, in seconds, by the thread's name.
-function threadSeconds(pid) {
-  const out = {};
-  for (const t of readdirSync(`/proc/${pid}/task`)) {
-    try {
-      const text = readFileSync(`/proc/${pid}/task/${t}/stat`, 'utf8');
-      const name = text.slice(text.indexOf('(') + 1, text.lastIndexOf(')'));
-      const f = text.slice(text.lastIndexOf(')') + 2).split(' ');
-      out[name] = (out[name] || 0) + (Number(f[11]) + Number(f[12])) / 100;
-    } catch { /* the thread ended */ }
-  }
-  return out;
-}
 
 // A way: the canvas's context and options, how a tick's dots reach it, and
 // the canvas's style. Every way keeps the client area in one RGBA buffer, as
@@ -203,9 +189,7 @@ async function measure(way, n) {
     const wall = (performance.now() - t0) / 1000;
     if (threads) {
       watched.forEach((p, i) => {
-        const now = threadSeconds(p.id);
-        const busy = Object.entries(now).map(([k, v]) => [k, v - (th0[i][k] || 0)]).filter(([, v]) => v > 0);
-        console.log(`    ${p.type} ${p.id}: ${busy.map(([k, v]) => `${k} ${((v / wall) * 100).toFixed(2)} %`).join(', ')}`);
+        console.log(`    ${p.type} ${p.id}: ${busyThreads(th0[i], threadSeconds(p.id), wall)}`);
       });
     }
     const shot = decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
