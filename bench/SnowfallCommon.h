@@ -26,12 +26,16 @@ class TBenchForm : public TForm {
 };
 
 // The tick's loop, through the form's properties and canvas as Timer1Timer
-// writes it; kept out of line so that the benchmark times what the tick does.
+// writes it, inside a try as there; kept out of line so that the benchmark
+// times what the tick does.
 [[gnu::noinline]] inline void CanvasLoop(TForm* form, long long count) {
-  for (long long i = 0; i < count; ++i) {
-    const int x = Random(form->ClientWidth);
-    const int y = Random(form->ClientHeight);
-    form->Canvas->Pixels[x][y] = clWhite;
+  try {
+    for (long long i = 0; i < count; ++i) {
+      const int x = Random(form->ClientWidth);
+      const int y = Random(form->ClientHeight);
+      form->Canvas->Pixels[x][y] = clWhite;
+    }
+  } catch (...) {
   }
 }
 

@@ -40,9 +40,13 @@ function helpers() {
   window.bench = {
     // The canvas takes the client area's size with the first pixels put on it.
     size: () => (clear(), [canvas.width, canvas.height, Module._bench_client_width(), Module._bench_client_height()]),
-    // Milliseconds for k ticks of count dots each, seeds seed, seed+1, ...
-    canvasTicks(seed, count, k) {
+    // Milliseconds for k ticks of count dots each, seeds seed, seed+1, ...,
+    // after one untimed tick of as many dots: a tick of a show that runs
+    // follows a tick, not a canvas painted over in another colour. With
+    // first, the first k ticks straight after the clear instead.
+    canvasTicks(seed, count, k, first = false) {
       clear();
+      if (!first) tick(seed - 1, count), sync();
       let ms = 0;
       loopMs = 0;
       for (let i = 0; i < k; ++i) {
@@ -152,6 +156,17 @@ try {
       (same ? '' : `  (${c.differ} pixels differ, ${c.white} white, ${c.other} neither, ${c.ticked} ticks)`));
   }
   console.log(`\nboth ways painted the same pixels at every count: ${allSame ? 'yes' : 'no'}`);
+  // A show's first tick: its batch lists its first pixels through the
+  // platform before the canvas sets the rest inline, and a loop that started
+  // on that path stays on the slower code for the whole tick.
+  if (maxDots >= 1e6) {
+    const first = [], firstLoop = [];
+    for (let rep = 0; rep < 5; ++rep) {
+      first.push(await page.evaluate((s) => bench.canvasTicks(s, 1e6, 1, true), 0x5eed0000 + rep * 100));
+      firstLoop.push(await page.evaluate(() => bench.loopMs()));
+    }
+    console.log(`a show's first 1,000,000-dot tick (straight after the canvas was painted black): ${median(first).toFixed(3)} ms, of it the loop ${median(firstLoop).toFixed(3)} ms`);
+  }
   if (!allSame) status = 1;
 } finally {
   await browser.close().catch(() => {});

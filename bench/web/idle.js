@@ -1,8 +1,8 @@
 // The idle show's processor time: the real page (build/web) in Debian's
 // Chromium, a show of 10 dots every 100 ms and no beep started with trusted
 // clicks, and for ten seconds the processor time of the page's renderer
-// process, from /proc and from the browser's own process list.
-import { readFileSync } from 'node:fs';
+// process, from /proc (with its busy threads) and from the browser's own process list.
+import { readdirSync, readFileSync } from 'node:fs';
 
 import { launch, VIEWPORT } from '../../tests/e2e/web/browser.js';
 import { serve } from '../../tests/e2e/web/server.js';
@@ -14,6 +14,26 @@ const entries = [['Edit1', 8, 8, '100'], ['Edit2', 8, 32, '10'], ['Edit3', 8, 56
 function procSeconds(pid) {
   const stat = readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /, '').split(' ');
   return (Number(stat[11]) + Number(stat[12])) / 100;
+}
+
+// Each thread's utime + stime in seconds, summed by the thread's name.
+export function threadSeconds(pid) {
+  const out = {};
+  for (const t of readdirSync(`/proc/${pid}/task`)) {
+    try {
+      const text = readFileSync(`/proc/${pid}/task/${t}/stat`, 'utf8');
+      const name = text.slice(text.indexOf('(') + 1, text.lastIndexOf(')'));
+      const f = text.slice(text.lastIndexOf(')') + 2).split(' ');
+      out[name] = (out[name] || 0) + (Number(f[11]) + Number(f[12])) / 100;
+    } catch { /* the thread has ended */ }
+  }
+  return out;
+}
+
+// The threads of a process busy between two readings, as "name n.nn %".
+export function busyThreads(before, after, wall) {
+  return Object.entries(after).map(([k, v]) => [k, v - (before[k] || 0)]).filter(([, v]) => v > 0)
+    .sort((a, b) => b[1] - a[1]).map(([k, v]) => `${k} ${((v / wall) * 100).toFixed(2)} %`).join(', ');
 }
 
 async function processes(cdp) {
@@ -58,6 +78,7 @@ export async function idleShow(folder, profile, seconds = 10) {
     });
     const w0 = await white();
     const proc0 = renderers.map((r) => procSeconds(r.id));
+    const threads0 = renderers.map((r) => threadSeconds(r.id));
     const list0 = await processes(cdp);
     const m0 = await metric();
     const t0 = performance.now();
@@ -66,13 +87,15 @@ export async function idleShow(folder, profile, seconds = 10) {
     const m1 = await metric();
     const list1 = await processes(cdp);
     const proc1 = renderers.map((r) => procSeconds(r.id));
+    const threads1 = renderers.map((r) => threadSeconds(r.id));
     const w1 = await white();
     const wall = (t1 - t0) / 1000;
     const cpu = (list, type) => list.filter((p) => p.type === type).reduce((s, p) => s + p.cpuTime, 0);
     const lines = [];
     lines.push(`idle show (10 dots every 100 ms, no beep, ${wall.toFixed(1)} s; canvas ${await page.evaluate(() => { const c = document.querySelector('canvas.pixels'); return c.width + ' x ' + c.height; })}; white pixels on the page's canvas ${w0}, then ${w1}):`);
     renderers.forEach((r, i) => {
-      lines.push(`  renderer PID ${r.id} from /proc: ${(((proc1[i] - proc0[i]) / wall) * 100).toFixed(2)} % of one core (${(proc1[i] - proc0[i]).toFixed(2)} s)`);
+      const busy = busyThreads(threads0[i], threads1[i], wall);
+      lines.push(`  renderer PID ${r.id} from /proc: ${(((proc1[i] - proc0[i]) / wall) * 100).toFixed(2)} % of one core (${(proc1[i] - proc0[i]).toFixed(2)} s)${busy ? `; its threads: ${busy}` : ''}`);
     });
     for (const type of ['renderer', 'GPU', 'browser']) {
       const d = cpu(list1, type) - cpu(list0, type), r = cpu(rest1, type) - cpu(rest0, type);

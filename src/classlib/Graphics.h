@@ -66,10 +66,11 @@ class TCanvasPixels {
 };
 
 // Draws straight on a window: nothing of what it draws is kept, so a repaint
-// by the system brings back the window's own colour. A run of pixels of one
-// colour goes straight into the batch the platform holds back for the window,
-// inline and calling nothing, since a tick may set millions of them; a pixel
-// of another colour goes through the platform, which draws the batch first.
+// by the system brings back the window's own colour. The platform holds the
+// pixels of an event back in a batch of one colour; once the batch is drawn
+// from its mask, a pixel of its colour goes straight into it, inline, since a
+// tick may set millions; any other goes through the platform, which lists the
+// first pixels of a batch and draws the batch before a pixel of another colour.
 class TCanvas {
  public:
   TCanvas(ui::Platform& platform, ui::Handle window)
@@ -88,6 +89,10 @@ class TCanvas {
       batch_.Set(x, y);
       return;
     }
+    // A theme colour may throw (one the library does not know); the colour
+    // of a loop's pixels is mostly a constant, and then this goes. What is
+    // left is a call that never throws, so that a loop inside a try keeps
+    // its values in registers around it.
     if (color & clSystemColor) color = ThemeColor(color);
     platform_.SetPixel(window_, x, y, color);
   }

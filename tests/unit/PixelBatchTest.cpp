@@ -1,6 +1,7 @@
-// The pixel batch the desktop backends hold back: which pixels it keeps,
-// when its list of the first pixels still holds them all, and that drawing
-// it (here: reading it back) and clearing it leaves nothing behind.
+// The pixel batch the backends hold back: which pixels it keeps, when its
+// list of the first pixels still holds them all, when the canvas may set
+// pixels in it inline, the rows it reports, and that clearing it leaves
+// nothing behind.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -11,6 +12,8 @@
 namespace {
 
 using ui::PixelBatch;
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 std::set<std::pair<int, int>> MaskPixels(const PixelBatch& batch) {
   std::set<std::pair<int, int>> pixels;
@@ -38,7 +41,7 @@ TEST(PixelBatch, KeepsThePixelsInsideTheClientAreaAndTheRowsTheyTake) {
                 {15, 2, true}};  // again: one pixel
   std::set<std::pair<int, int>> expected;
   for (const auto& c : kCases) {
-    batch.Set(c.x, c.y);
+    batch.Add(c.x, c.y, kWhite);
     if (c.kept) expected.insert({c.x, c.y});
   }
   EXPECT_EQ(MaskPixels(batch), expected);
@@ -57,7 +60,7 @@ TEST(PixelBatch, TheListHoldsTheFirstPixelsAndABatchPastItIsDrawnFromTheMask) {
     std::set<std::pair<int, int>> expected;
     for (std::size_t i = 0; i < count; ++i) {
       const int x = static_cast<int>(i % 100), y = static_cast<int>(i / 100 % 100);
-      batch.Set(x, y);
+      batch.Add(x, y, kWhite);
       expected.insert({x, y});
     }
     EXPECT_EQ(MaskPixels(batch), expected);
@@ -68,18 +71,81 @@ TEST(PixelBatch, TheListHoldsTheFirstPixelsAndABatchPastItIsDrawnFromTheMask) {
     batch.Clear();
     EXPECT_TRUE(batch.Empty());
     EXPECT_TRUE(MaskPixels(batch).empty()) << "nothing of the pixels is kept";
-    batch.Set(7, 9);
-    EXPECT_EQ(ListPixels(batch), (std::set<std::pair<int, int>>{{7, 9}}));
+    batch.Add(7, 9, kWhite);
+    EXPECT_EQ(MaskPixels(batch), (std::set<std::pair<int, int>>{{7, 9}}));
+    // After a batch past the list, the next one is kept in the mask too.
+    EXPECT_EQ(batch.Listed(), count <= PixelBatch::kListLimit);
+    if (batch.Listed()) {
+      EXPECT_EQ(ListPixels(batch), (std::set<std::pair<int, int>>{{7, 9}}));
+    }
   }
 }
 
-TEST(PixelBatch, TheUnbatchedOneTakesNoColour) {
+// The canvas sets a pixel inline only where the batch takes its colour: never
+// while the list still holds the batch (those pixels must be listed), only
+// for the batch's own colour. A batch drawn past the list stays open to the
+// canvas, empty or not, until a batch the list could hold is drawn, or one of
+// another colour is added.
+TEST(PixelBatch, TheCanvasSetsPixelsInlineOnlyPastTheListAndInTheBatchsColour) {
   for (const std::uint32_t color : {0x000000u, 0xFFFFFFu, 0x123456u, 0xFFFFFFFFu})
     EXPECT_FALSE(PixelBatch::Unbatched().HasColor(color)) << std::hex << color;
   PixelBatch batch;
-  batch.SetColor(0x123456);
+  batch.Resize(100, 100);
+  EXPECT_FALSE(batch.HasColor(0x123456)) << "empty";
+  for (std::size_t i = 0; i < PixelBatch::kListLimit; ++i)
+    batch.Add(static_cast<int>(i % 100), static_cast<int>(i / 100), 0x123456);
+  EXPECT_EQ(batch.Color(), 0x123456u);
+  EXPECT_FALSE(batch.HasColor(0x123456)) << "the list is not full yet";
+  batch.Add(99, 99, 0x123456);
   EXPECT_TRUE(batch.HasColor(0x123456));
   EXPECT_FALSE(batch.HasColor(0xFFFFFF));
+  EXPECT_FALSE(batch.HasColor(0x123456 | (std::uint64_t{1} << 32)));
+
+  batch.Clear();
+  EXPECT_TRUE(batch.Empty());
+  EXPECT_TRUE(batch.HasColor(0x123456)) << "drawn past the list: still open";
+  batch.Clear();
+  EXPECT_TRUE(batch.HasColor(0x123456)) << "drawn with nothing in it: still open";
+  batch.Set(3, 4);
+  EXPECT_FALSE(batch.Empty());
+  EXPECT_EQ(MaskPixels(batch), (std::set<std::pair<int, int>>{{3, 4}}));
+  batch.Clear();
+  EXPECT_TRUE(MaskPixels(batch).empty());
+  EXPECT_FALSE(batch.HasColor(0x123456)) << "a batch the list holds was drawn: listing again";
+
+  for (std::size_t i = 0; i <= PixelBatch::kListLimit; ++i)
+    batch.Add(static_cast<int>(i % 100), static_cast<int>(i / 100), 0x123456);
+  batch.Clear();
+  ASSERT_TRUE(batch.HasColor(0x123456));
+  batch.Add(5, 6, 0xFFFFFF);
+  EXPECT_FALSE(batch.HasColor(0x123456));
+  EXPECT_FALSE(batch.HasColor(0xFFFFFF)) << "another colour lists again";
+  EXPECT_TRUE(batch.Listed());
+  EXPECT_EQ(batch.Color(), 0xFFFFFFu);
+  EXPECT_EQ(ListPixels(batch), (std::set<std::pair<int, int>>{{5, 6}}));
+}
+
+// Past the list, the rows come from the mask: pixels set inline above and
+// below the listed ones widen them, and clearing takes those too.
+TEST(PixelBatch, PastTheListItsRowsAreTheOnesThatHavePixels) {
+  PixelBatch batch;
+  batch.Resize(40, 300);
+  for (std::size_t i = 0; i <= PixelBatch::kListLimit; ++i)
+    batch.Add(static_cast<int>(i % 40), 100 + static_cast<int>(i / 40), kWhite);
+  ASSERT_TRUE(batch.HasColor(kWhite));
+  EXPECT_EQ(batch.Top(), 100);
+  EXPECT_EQ(batch.Bottom(), 100 + static_cast<long>(PixelBatch::kListLimit / 40) + 1);
+  batch.Set(39, 3);
+  batch.Set(0, 297);
+  batch.Set(5, 300);  // outside: dropped
+  batch.Set(-1, 2);   // outside: dropped
+  EXPECT_EQ(batch.Top(), 3);
+  EXPECT_EQ(batch.Bottom(), 298);
+  EXPECT_TRUE(batch.PixelAt(39, 3));
+  EXPECT_TRUE(batch.PixelAt(0, 297));
+  batch.Clear();
+  EXPECT_TRUE(batch.Empty());
+  EXPECT_TRUE(MaskPixels(batch).empty()) << "nothing of the pixels is kept";
 }
 
 }  // namespace

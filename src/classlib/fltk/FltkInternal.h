@@ -168,7 +168,7 @@ class FltkPlatform final : public PlatformBase {
   bool ArmTimer(Listener* listener, std::uint32_t milliseconds) override;
   void DoOpenBox(Handle owner, const std::string& text, const std::string& caption, BoxStyle style,
                  BoxClosed closed) override;
-  PixelBatch* HeldPixels(Handle form) override {
+  PixelBatch* HeldPixels(Handle form) noexcept override {
     FltkForm* data = FormOf(form);
     return data ? &data->batch : nullptr;
   }

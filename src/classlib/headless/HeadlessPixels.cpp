@@ -11,7 +11,7 @@ void HeadlessPlatform::Repaint(Handle form) {
   std::fill(w.pixels.begin(), w.pixels.end(), ColorValue(w.color));
 }
 
-PixelBatch* HeadlessPlatform::HeldPixels(Handle form) {
+PixelBatch* HeadlessPlatform::HeldPixels(Handle form) noexcept {
   auto it = batches_.find(form);
   return it == batches_.end() ? nullptr : it->second.get();
 }
@@ -37,8 +37,9 @@ void HeadlessPlatform::DrawAllHeldPixels() noexcept {
   for (const auto& [form, batch] : batches_) DrawHeldPixels(form);
 }
 
-void HeadlessPlatform::DrawPixelNow(Handle form, int x, int y, Rgb color) {
-  Get(form);
+void HeadlessPlatform::DrawPixelNow(Handle form, int x, int y, Rgb color) noexcept {
+  // A window that is gone takes no pixel, as on the systems: nothing is drawn.
+  if (form == 0 || form > windows_.size() || !windows_[form - 1].alive) return;
   screenLog_.push_back({Shown::Pixels, form});
   Draw(form, x, y, color);
 }

@@ -179,10 +179,15 @@ class Platform {
   // Drawing straight on a form's client area, outside of painting. Pixels may
   // be held back and put on the screen together when the event returns, but
   // always in the order they were set and before anything else changes the screen.
-  virtual void SetPixel(Handle form, int x, int y, Rgb color) = 0;
-  // Where a backend holds a form's pixels back: a pixel of the batch's colour
-  // may be set in it directly, any other goes through SetPixel. Null where
-  // every pixel goes through SetPixel.
+  // It never fails: a pixel outside the client area, or of a window that is
+  // gone, is dropped. Never throwing, it lets a loop that sets pixels keep its
+  // values in registers around this call (measured in wasm: an exception
+  // edge here doubled a 1,000,000-dot loop).
+  virtual void SetPixel(Handle form, int x, int y, Rgb color) noexcept = 0;
+  // Where a backend holds a form's pixels back: once the batch is drawn from
+  // its mask, a pixel of the batch's colour may be set in it directly (see
+  // PixelBatch::HasColor), any other goes through SetPixel. Null where every
+  // pixel goes through SetPixel.
   virtual PixelBatch* PixelBatchOf(Handle form) = 0;
   virtual Rgb GetPixel(Handle form, int x, int y) = 0;
   virtual Rgb SystemColorValue(SystemColor color) = 0;

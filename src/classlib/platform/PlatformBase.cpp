@@ -83,14 +83,12 @@ bool PlatformBase::AcceptActivation(Handle form) {
   return false;
 }
 
-void PlatformBase::SetPixel(Handle form, int x, int y, Rgb color) {
+void PlatformBase::SetPixel(Handle form, int x, int y, Rgb color) noexcept {
   PixelBatch* batch = HeldPixels(form);
   if (!batch) return DrawPixelNow(form, x, y, color);
-  if (!batch->HasColor(color)) {
-    DrawHeldPixels(form);  // the ones before it, in their colour
-    batch->SetColor(color & 0xFFFFFF);
-  }
-  batch->Set(x, y);
+  color &= 0xFFFFFF;
+  if (!batch->Empty() && batch->Color() != color) DrawHeldPixels(form);  // the ones before it, in their colour
+  batch->Add(x, y, color);
 }
 
 Rgb PlatformBase::GetPixel(Handle form, int x, int y) {

@@ -35,7 +35,7 @@ class PlatformBase : public Platform {
   ShowState GetShowState(Handle form) final;
   void SetFocus(Handle window) final;
   void Activate(Handle form) final;
-  void SetPixel(Handle form, int x, int y, Rgb color) final;
+  void SetPixel(Handle form, int x, int y, Rgb color) noexcept final;
   PixelBatch* PixelBatchOf(Handle form) final { return HeldPixels(form); }
   Rgb GetPixel(Handle form, int x, int y) final;
   bool StartTimer(Listener* listener, std::uint32_t milliseconds) final;
@@ -85,14 +85,14 @@ class PlatformBase : public Platform {
   virtual void DoOpenBox(Handle owner, const std::string& text, const std::string& caption,
                          BoxStyle style, BoxClosed closed) = 0;
   // The form's held-back pixels, or null where each pixel is drawn at once.
-  virtual PixelBatch* HeldPixels(Handle form) = 0;
+  virtual PixelBatch* HeldPixels(Handle form) noexcept = 0;
   // Draws a form's held-back pixels and clears the batch (also of a form
   // whose window is gone: then only the clearing).
   virtual void DrawHeldPixels(Handle form) noexcept = 0;
   // Every form's, each as DrawHeldPixels does.
   virtual void DrawAllHeldPixels() noexcept = 0;
-  // A pixel of a form that holds none back.
-  virtual void DrawPixelNow(Handle form, int x, int y, Rgb color) {
+  // A pixel of a form that holds none back; dropped where it cannot be drawn.
+  virtual void DrawPixelNow(Handle form, int x, int y, Rgb color) noexcept {
     (void)form, (void)x, (void)y, (void)color;
   }
 

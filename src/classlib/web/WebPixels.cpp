@@ -103,7 +103,7 @@ static bool UnderControl(WebPlatform& platform, const WebForm& form, int x, int 
   return false;
 }
 
-PixelBatch* WebPlatform::HeldPixels(Handle window) {
+PixelBatch* WebPlatform::HeldPixels(Handle window) noexcept {
   WebForm* form = Form(window);
   return form ? &form->batch : nullptr;
 }

@@ -26,7 +26,7 @@ void Win32Platform::DrawHeldPixels(Handle form) noexcept {
   if (FormData* data = FormOf(form)) DrawPixels(*data);
 }
 
-PixelBatch* Win32Platform::HeldPixels(Handle form) {
+PixelBatch* Win32Platform::HeldPixels(Handle form) noexcept {
   FormData* data = FormOf(form);
   return data ? &data->pixels : nullptr;
 }

@@ -56,7 +56,7 @@ class Win32Platform final : public PlatformBase {
   bool ArmTimer(Listener* listener, std::uint32_t milliseconds) override;
   void DoOpenBox(Handle owner, const std::string& text, const std::string& caption, BoxStyle style,
                  BoxClosed closed) override;
-  PixelBatch* HeldPixels(Handle form) override;
+  PixelBatch* HeldPixels(Handle form) noexcept override;
   void DrawHeldPixels(Handle form) noexcept override;
   void DrawAllHeldPixels() noexcept override;
 

@@ -31,9 +31,9 @@ export async function launch(profile) {
 // Runs in every page before its scripts. Every connection to an audio
 // destination goes through one AnalyserNode of that context, read every 5 ms:
 // a rise above the floor after quiet is an onset. Every source started is
-// noted with its context's state.
+// noted with its context's state, and every change of a context's state.
 export function audioTap() {
-  const log = { starts: [], onsets: [], peaks: 0 };
+  const log = { starts: [], onsets: [], peaks: 0, states: [] };
   Object.defineProperty(window, '__velmoraAudio', { value: log });
   const connect = AudioNode.prototype.connect;
   const taps = new WeakMap();
@@ -44,6 +44,7 @@ export function audioTap() {
     a.fftSize = 256;
     connect.call(a, context.destination);
     taps.set(context, a);
+    context.addEventListener('statechange', () => log.states.push({ t: performance.now(), state: context.state }));
     const samples = new Float32Array(a.fftSize);
     let loud = false, quiet = 0;
     setInterval(() => {

@@ -53,7 +53,7 @@ const table = [
   ['show: fills the page, snow builds up, black and white, a resize clears, out of fullscreen the controls stay hidden, close ends with 0', showCases.showState],
   ['show with a count of 0, none or below 0 draws nothing', showCases.countZero],
   ['help box: caption, four lines with their leading spaces, one OK, no icon, close ends with 0', boxes.helpBox],
-  ['beep: sounds at the period (10 ms at least), heard on the way to the output, none at 0, 500 ms after a failed start', showCases.beep],
+  ['beep: sounds at the period (10 ms at least), heard on the way to the output, none at 0, 500 ms after a failed start, the output resting while silent', showCases.beep],
   ['keys during the show reach no hidden control', showCases.keysNeverReachAHiddenControl],
 ];
 const cases = table.map(([name, run]) => ({ name, run: () => run(env), after }));

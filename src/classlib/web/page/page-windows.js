@@ -51,7 +51,10 @@
     client.append(canvas);
     element.append(bar, client);
     // Opaque, and drawn without waiting for the page's next frame: a few
-    // dots then cost a few pixels, not a copy of the whole client area.
+    // dots then cost no style, layout, paint or commit of the page, about
+    // half of what a changed canvas costs the page otherwise. What stays is
+    // the browser's copy of the whole canvas for each frame shown, so the
+    // pixels go on one canvas of the client area's size, never on several.
     const context = canvas.getContext('2d', {alpha: false, desynchronized: true});
     const form = {id, kind: 'form', element, captionElement, clientElement: client, canvas,
                   context, left, top, width, height, border, captionHeight,

@@ -113,7 +113,9 @@ export async function beep(env) {
   const cases = [
     { edit1: '0', edit3: '300', period: 300 },
     { edit1: '0', edit3: '1', period: 10 },  // below 10 ms a timer runs at 10 ms
-    { edit1: '0', edit3: '0', period: 0 },
+    { edit1: '0', edit3: '0', period: 0, watch: 3000 },
+    // Longer than the page's output runs silent: it rests between beeps, each beep wakes it.
+    { edit1: '0', edit3: '2500', period: 2500, watch: 5600 },
     { edit1: 'abc', edit3: '300', fails: true, period: 500 },  // the start fails on Edit1: the stored 500 ms
   ];
   for (const c of cases) {
@@ -123,9 +125,13 @@ export async function beep(env) {
     if (c.fails) check(await p.waitDialog('is not a valid integer value', 3000), `${what}: the error box opens`);
     else check(await waitFor(async () => Object.keys(await p.controls()).length === 0, 5000), `${what}: the show starts`);
     const t0 = await p.pageNow();
-    await pause(2200);
+    await pause(c.watch || 2200);
     const t1 = await p.pageNow();
     const log = await p.audio();
+    // Silent for a while, the page's output rests (it costs the page nothing then).
+    const rests = log.states.filter((s) => s.t >= t0 && s.t <= t1 && s.state === 'suspended').length;
+    if (c.period === 0) checkEq(await p.page.evaluate(() => VelmoraPage.audio && VelmoraPage.audio.context.state), 'suspended', `${what}: the audio output after ${Math.round(t1 - t0)} ms`);
+    if (c.period > 2200) check(rests >= 1, `${what}: the audio output rested ${rests} times between the beeps`);
     const starts = log.starts.filter((s) => s.t >= t0 && s.t <= t1);
     const times = starts.map((s) => s.t);
     if (c.period === 0) {
