@@ -288,7 +288,9 @@ bool DrawThroughCopy(FltkForm& form, Window window, const PixelBatch& batch, uns
                  static_cast<unsigned>(runBottom - runTop), False);
   };
   bool any = false;
-  for (long y = batch.Top(); y < batch.Bottom(); ++y) {
+  // Past its list a batch finds its rows in the mask: once, not a row at a time.
+  const long top = batch.Top(), bottom = batch.Bottom();
+  for (long y = top; y < bottom; ++y) {
     if (!SetRowPixels(copy->Row(static_cast<int>(y)), batch.Row(y), width,
                       static_cast<std::uint32_t>(pixel)))
       continue;
