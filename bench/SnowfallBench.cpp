@@ -17,6 +17,7 @@
 #include <psapi.h>
 
 #include "Capture.h"
+#include "Win32Bench.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,35 +26,6 @@
 #include <vector>
 
 namespace {
-
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER c;
-  QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-// Lets the system do what it does when a handler returns to the message loop.
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-void Clear(HWND hwnd) {
-  RECT rc;
-  GetClientRect(hwnd, &rc);
-  HDC dc = GetDC(hwnd);
-  FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  ReleaseDC(hwnd, dc);
-  Pump();
-}
 
 // The per-pixel way, kept as the reference: what a canvas that calls the
 // system for every dot does.

@@ -12,40 +12,7 @@
 
 #include <string>
 
-namespace {
-
-// QueryPerformanceCounter's seconds: under Wine, the kernel's raw monotonic clock.
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER c;
-  QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-// What the message loop does when a handler returns, as the benchmark does it.
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-// Black again, as the benchmark clears between its ticks.
-void Clear(HWND hwnd) {
-  RECT rc;
-  GetClientRect(hwnd, &rc);
-  HDC dc = GetDC(hwnd);
-  FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  ReleaseDC(hwnd, dc);
-  Pump();
-}
-
-}  // namespace
+#include "Win32Bench.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 2) {
