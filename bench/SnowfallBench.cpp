@@ -109,15 +109,10 @@ int wmain(int argc, wchar_t** argv) {
   ui::Win32Platform& platform = *owned;
   TApplication app(std::move(owned));
   Application = &app;
-  Application->Title = "Velmora benchmark";
-  TBenchForm* form = nullptr;
-  Application->CreateForm(form);
-  form->Show();
-  form->WindowState = wsMaximized;
-  for (int i = 0; i < 20; ++i, Sleep(50)) Pump();
-  const HWND hwnd = FindWindowW(L"VelmoraForm", L"Velmora benchmark");
-  const int w = form->ClientWidth, h = form->ClientHeight;
-  printf("window: maximized %s, client area %d x %d\n", IsZoomed(hwnd) ? "yes" : "NO", w, h);
+  const BenchWindow bench = OpenBenchWindow();
+  TBenchForm* const form = bench.form;
+  const HWND hwnd = bench.hwnd;
+  const int w = bench.width, h = bench.height;
 
   // Memory first, while nothing else has grown the process; one small tick
   // before it lets the system make what it makes once for drawing. The peak
