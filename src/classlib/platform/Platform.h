@@ -14,6 +14,8 @@
 //     created, shown or hidden, enabled or disabled, a text set, a show state
 //     asked for, a window destroyed, the focus or activation moved, a box
 //     opened, a pixel read back (PlatformBase).
+//     Setting a pixel never fails: one outside the client area, or of a
+//     window that is gone, is dropped (the backend).
 //  3. A new client size repaints all of the client area in the form's colour;
 //     a repaint by the system does the same (the backend).
 //  4. Timers: one a listener, a new start replaces the old; a period below
