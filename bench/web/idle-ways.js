@@ -8,7 +8,7 @@
 import { launch, VIEWPORT } from '../../tests/e2e/web/browser.js';
 import { decodePng } from '../../tests/e2e/web/png.js';
 import { serve } from '../../tests/e2e/web/server.js';
-import { busyThreads, threadSeconds } from './idle.js';
+import { busyThreads, pageShares, threadSeconds } from './idle.js';
 
 const args = process.argv.slice(2);
 const profile = args[0];
@@ -148,10 +148,6 @@ function script(way, W, H) {
     }, 100);`;
 }
 
-async function processes(cdp) {
-  return (await cdp.send('SystemInfo.getProcessInfo')).processInfo;
-}
-
 async function measure(way, n) {
   const browser = await launch(`${profile}-${n}`);
   let server = null;
@@ -176,28 +172,17 @@ async function measure(way, n) {
         <script>${script(way, W, H)}</script></body>`);
     }
     await new Promise((r) => setTimeout(r, 1500));
-    const cdp = await browser.target().createCDPSession();
-    const pageCdp = await page.createCDPSession();
-    await pageCdp.send('Performance.enable');
-    const metric = async () => Object.fromEntries((await pageCdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-    const a = await processes(cdp), m0 = await metric();
-    const watched = a.filter((p) => p.type === 'renderer' || p.type === 'GPU' || p.type === 'browser');
-    const th0 = threads ? watched.map((p) => threadSeconds(p.id)) : [];
-    const t0 = performance.now();
-    await new Promise((r) => setTimeout(r, seconds * 1000));
-    const b = await processes(cdp), m1 = await metric();
-    const wall = (performance.now() - t0) / 1000;
-    if (threads) {
-      watched.forEach((p, i) => {
-        console.log(`    ${p.type} ${p.id}: ${busyThreads(th0[i], threadSeconds(p.id), wall)}`);
-      });
-    }
+    const shares = await pageShares(browser, page, seconds, threads ? {
+      before: (list) => list.filter((p) => p.type === 'renderer' || p.type === 'GPU' || p.type === 'browser')
+        .map((p) => ({ p, seconds: threadSeconds(p.id) })),
+      after: (watched, wall) => watched.forEach(({ p, seconds: before }) => {
+        console.log(`    ${p.type} ${p.id}: ${busyThreads(before, threadSeconds(p.id), wall)}`);
+      }),
+    } : {});
     const shot = decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
     let white = 0;
     for (let i = 19 * W * 4; i < shot.rgba.length; i += 4) white += shot.rgba[i] === 255 && shot.rgba[i + 1] === 255 && shot.rgba[i + 2] === 255;
-    const cpu = (list, type) => list.filter((p) => p.type === type).reduce((s, p) => s + p.cpuTime, 0);
-    const share = (type) => ((cpu(b, type) - cpu(a, type)) / wall) * 100;
-    return { renderer: share('renderer'), gpu: share('GPU'), tasks: ((m1.TaskDuration - m0.TaskDuration) / wall) * 100, white };
+    return { ...shares, white };
   } finally {
     await browser.close().catch(() => {});
     await server?.close();

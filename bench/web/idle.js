@@ -125,6 +125,27 @@ const controls = {
 };
 const desynchronized = (name) => name.includes('desynchronized');
 
+// What the browser's renderer and GPU processes and the page's main thread
+// take while the page runs for seconds, in % of one core. Where given,
+// before(processes) runs just before the wait and after(itsResult, wall)
+// just after it, for a closer look at the same span.
+export async function pageShares(browser, page, seconds, { before, after } = {}) {
+  const cdp = await browser.target().createCDPSession();
+  const pageCdp = await page.createCDPSession();
+  await pageCdp.send('Performance.enable');
+  const metric = async () => Object.fromEntries((await pageCdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const a = await processes(cdp), m0 = await metric();
+  const noted = before ? before(a) : undefined;
+  const t0 = performance.now();
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  const b = await processes(cdp), m1 = await metric();
+  const wall = (performance.now() - t0) / 1000;
+  if (after) after(noted, wall);
+  const cpu = (list, type) => list.filter((p) => p.type === type).reduce((sum, p) => sum + p.cpuTime, 0);
+  const share = (type) => ((cpu(b, type) - cpu(a, type)) / wall) * 100;
+  return { renderer: share('renderer'), gpu: share('GPU'), tasks: ((m1.TaskDuration - m0.TaskDuration) / wall) * 100 };
+}
+
 async function controlPage(browser, draw, seconds, desync) {
   const page = await browser.newPage();
   try {
@@ -141,18 +162,8 @@ async function controlPage(browser, draw, seconds, desync) {
         setInterval(() => { ${draw} }, 100);
       </script></body>`);
     await new Promise((r) => setTimeout(r, 1500));
-    const cdp = await browser.target().createCDPSession();
-    const pageCdp = await page.createCDPSession();
-    await pageCdp.send('Performance.enable');
-    const metric = async () => Object.fromEntries((await pageCdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-    const a = await processes(cdp), m0 = await metric();
-    const t0 = performance.now();
-    await new Promise((r) => setTimeout(r, seconds * 1000));
-    const b = await processes(cdp), m1 = await metric();
-    const wall = (performance.now() - t0) / 1000;
-    const cpu = (list, type) => list.filter((p) => p.type === type).reduce((s, p) => s + p.cpuTime, 0);
-    const share = (type) => `${type} ${(((cpu(b, type) - cpu(a, type)) / wall) * 100).toFixed(2)} %`;
-    return `${share('renderer')}, ${share('GPU')}; main thread tasks ${(((m1.TaskDuration - m0.TaskDuration) / wall) * 100).toFixed(2)} %`;
+    const s = await pageShares(browser, page, seconds);
+    return `renderer ${s.renderer.toFixed(2)} %, GPU ${s.gpu.toFixed(2)} %; main thread tasks ${s.tasks.toFixed(2)} %`;
   } finally {
     await page.close().catch(() => {});
   }
