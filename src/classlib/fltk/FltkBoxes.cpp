@@ -3,7 +3,7 @@
 // (FltkBoxText.cpp), its buttons, and a nested event loop in which the timers
 // keep ticking; its close is reported before the call returns. The alert is
 // the X bell.
-#include "FltkInternal.h"
+#include "FltkPlatform.h"
 
 #include <FL/Fl_Button.H>
 #include <FL/fl_draw.H>

@@ -5,7 +5,7 @@
 // that cannot be, as 1-bit bands used as a stipple. Every way leaves out the
 // rectangles of the controls that show, since FLTK's controls are drawn on
 // the form's own window. Also reading a pixel back, and the theme's colours.
-#include "FltkInternal.h"
+#include "FltkPlatform.h"
 
 #include <algorithm>
 #include <array>

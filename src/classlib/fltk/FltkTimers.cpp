@@ -6,7 +6,7 @@
 // that finds an event waiting only marks its timer due, and the timer ticks
 // once FLTK has handled the events, however often it came due meanwhile.
 // PlatformBase keeps the shortest period and the replacement of a timer.
-#include "FltkInternal.h"
+#include "FltkPlatform.h"
 
 #include <time.h>
 

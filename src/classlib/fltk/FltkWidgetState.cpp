@@ -1,6 +1,6 @@
 // FltkPlatform: the forms' and controls' texts, visibility, enabled state,
 // tab order and focus, and a form's client size.
-#include "FltkInternal.h"
+#include "FltkPlatform.h"
 
 #include <FL/Fl_Input_.H>
 

@@ -1,7 +1,7 @@
 // Modal message boxes and the desktop's sounds, mapped to the system's
 // box flags, results and sound types. A box runs the system's own nested
 // loop and reports its close before the call returns.
-#include "Win32Internal.h"
+#include "Win32Platform.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 // Forms: their window procedure, creation and destruction, show state,
 // visibility, enabling, activation and the keyboard focus.
-#include "Win32Internal.h"
+#include "Win32Platform.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 // Pixels: a form's pixels are held back in a batch of one colour, which
 // PlatformBase hands out and has drawn when the event returns or before
 // anything else changes the screen (Win32PixelPaint.cpp paints them).
-#include "Win32Internal.h"
+#include "Win32Platform.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 // Timers on the hidden application window, and the clocks that seed the
 // random generator.
-#include "Win32Internal.h"
+#include "Win32Platform.h"
 
 namespace ui {
 

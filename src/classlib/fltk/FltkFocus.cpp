@@ -3,7 +3,7 @@
 // (asked for through _NET_WM_STATE; with no window manager the form fills the
 // work area itself), the focus a new window gets, and the properties that
 // desktops and tools read of a window.
-#include "FltkInternal.h"
+#include "FltkPlatform.h"
 
 #include <unistd.h>
 
