@@ -19,7 +19,7 @@ void FltkPlatform::FormFocused(FltkForm& form) {
   if (Listener* listener = form.listener) Dispatch([listener] { listener->Activated(); });
 }
 
-void FltkPlatform::RefuseActivation(Handle) { DisabledFormFocused(); }
+void FltkPlatform::DoRefuseActivation(Handle) { DisabledFormFocused(); }
 
 void FltkPlatform::DisabledFormFocused() {
   if (Fl_Window* box = Fl::modal()) ActivateWindow(box);
@@ -122,7 +122,7 @@ void FltkPlatform::ApplyShowState(FltkForm& form, ShowState state) {
   }
 }
 
-ShowState FltkPlatform::ReadShowState(Handle handle) {
+ShowState FltkPlatform::DoGetShowState(Handle handle) {
   FltkForm* form = FormOf(handle);
   if (!form || !form->widget || !form->window()->shown()) return ShowState::Normal;
   Fl_Window* window = form->window();

@@ -123,11 +123,11 @@ void FltkPlatform::Flush(FltkForm& form) noexcept {
   batch.Clear();
 }
 
-void FltkPlatform::DrawAllHeldPixels() noexcept {
+void FltkPlatform::DoDrawAllHeldPixels() noexcept {
   for (FltkForm* form : forms_) Flush(*form);
 }
 
-Rgb FltkPlatform::ReadPixel(Handle handle, int x, int y) {
+Rgb FltkPlatform::DoGetPixel(Handle handle, int x, int y) {
   constexpr Rgb kInvalid = 0xFFFFFFFF;
   FltkForm* form = FormOf(handle);
   if (!form || !form->widget || !form->window()->shown() || !form->window()->visible())

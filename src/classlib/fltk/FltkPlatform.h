@@ -160,22 +160,22 @@ class FltkPlatform final : public PlatformBase {
   void DoSetVisible(Handle window, bool visible) override;
   void DoSetEnabled(Handle window, bool enabled) override;
   void DoSetShowState(Handle form, ShowState state) override;
-  ShowState ReadShowState(Handle form) override;
+  ShowState DoGetShowState(Handle form) override;
   void DoSetFocus(Handle window) override;
   void DoActivate(Handle form) override;
-  void RefuseActivation(Handle form) override;
-  Rgb ReadPixel(Handle form, int x, int y) override;
-  bool ArmTimer(Listener* listener, std::uint32_t milliseconds) override;
+  void DoRefuseActivation(Handle form) override;
+  Rgb DoGetPixel(Handle form, int x, int y) override;
+  bool DoStartTimer(Listener* listener, std::uint32_t milliseconds) override;
   void DoOpenBox(Handle owner, const std::string& text, const std::string& caption, BoxStyle style,
                  BoxClosed closed) override;
-  PixelBatch* HeldPixels(Handle form) noexcept override {
+  PixelBatch* DoPixelBatchOf(Handle form) noexcept override {
     FltkForm* data = FormOf(form);
     return data ? &data->batch : nullptr;
   }
-  void DrawHeldPixels(Handle form) noexcept override {
+  void DoDrawHeldPixels(Handle form) noexcept override {
     if (FltkForm* data = FormOf(form)) Flush(*data);
   }
-  void DrawAllHeldPixels() noexcept override;
+  void DoDrawAllHeldPixels() noexcept override;
 
  private:
   void ForgetWidgets(FltkForm& form);

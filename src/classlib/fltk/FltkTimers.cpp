@@ -79,7 +79,7 @@ void FltkPlatform::RunDueTimers() {
   }
 }
 
-bool FltkPlatform::ArmTimer(Listener* listener, std::uint32_t milliseconds) {
+bool FltkPlatform::DoStartTimer(Listener* listener, std::uint32_t milliseconds) {
   if (!timers_) {
     timers_.reset(new Timers);
     timers_->platform = this;

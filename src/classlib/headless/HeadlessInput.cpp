@@ -132,7 +132,7 @@ void HeadlessPlatform::TypeText(Handle edit, const std::string& text) {
 void HeadlessPlatform::Close(Handle form) {
   Listener* listener = Get(form).listener;
   if (active_ == form) Deactivate();
-  DrawHeldPixels(form);
+  DoDrawHeldPixels(form);
   DoDestroy(form);
   Dispatch([listener] { listener->Closed(); });
 }

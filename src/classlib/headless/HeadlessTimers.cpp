@@ -6,7 +6,7 @@
 
 namespace ui {
 
-bool HeadlessPlatform::ArmTimer(Listener* listener, std::uint32_t milliseconds) {
+bool HeadlessPlatform::DoStartTimer(Listener* listener, std::uint32_t milliseconds) {
   if (milliseconds == 0) throw std::logic_error("headless: a timer needs a period");
   timers_.erase(listener);
   if (timerLimit_ >= 0 && timers_.size() >= static_cast<std::size_t>(timerLimit_)) return false;

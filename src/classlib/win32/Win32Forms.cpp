@@ -194,7 +194,7 @@ void Win32Platform::DoSetShowState(Handle form, ShowState state) {
   ::ShowWindow(Wnd(form), kCommands[static_cast<int>(state)]);
 }
 
-ShowState Win32Platform::ReadShowState(Handle form) {
+ShowState Win32Platform::DoGetShowState(Handle form) {
   if (::IsIconic(Wnd(form))) return ShowState::Minimized;
   if (::IsZoomed(Wnd(form))) return ShowState::Maximized;
   return ShowState::Normal;

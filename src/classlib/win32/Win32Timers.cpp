@@ -4,7 +4,7 @@
 
 namespace ui {
 
-bool Win32Platform::ArmTimer(Listener* listener, std::uint32_t milliseconds) {
+bool Win32Platform::DoStartTimer(Listener* listener, std::uint32_t milliseconds) {
   state_->Init();
   const UINT_PTR id = state_->nextTimerId++;
   if (!::SetTimer(state_->application.hwnd, id, milliseconds, nullptr)) return false;
