@@ -13,8 +13,10 @@ void HeadlessPlatform::DoActivate(Handle form) {
 }
 
 void HeadlessPlatform::SystemActivate(Handle form) {
-  // A form that a box of its own keeps waiting hands the activation to the box.
-  if (!Get(form).enabled) return;
+  // A form that a box of its own keeps waiting hands the activation to the
+  // box, as the system does. One the program disabled is activated as a
+  // window manager would: keeping it inactive is the library's rule.
+  if (boxOver_.count(form)) return;
   if (!AcceptActivation(form)) return;
   MakeActive(form);
 }

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,7 @@ class HeadlessPlatform : public PlatformBase {
   std::map<const Listener*, Timer> timers_;
   std::vector<MessageBoxCall> boxes_;
   std::vector<OpenedBox> open_;  // boxes that wait, the last opened last
+  std::set<Handle> boxOver_;     // forms a box of their own keeps waiting
   bool boxesWait_ = false;
   std::vector<SoundCall> sounds_;
   std::vector<Change> changes_;

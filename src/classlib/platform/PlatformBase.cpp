@@ -21,7 +21,7 @@ void PlatformBase::Destroy(Handle window) {
 }
 
 void PlatformBase::Asked(Handle form, ShowState state) {
-  asked_[form] = {state, std::chrono::steady_clock::now()};
+  asked_[form] = {state, MillisecondsSinceBoot()};
 }
 
 void PlatformBase::ShowForm(Handle form, ShowState state) {
@@ -60,8 +60,9 @@ ShowState PlatformBase::GetShowState(Handle form) {
   // A window manager answers a moment after it is asked; until then the
   // form is in the state it was asked for, as on a system that answers at once.
   auto it = asked_.find(form);
+  // The system's own clock: a difference of its 32-bit counts survives its wrap.
   if (it != asked_.end() && now != it->second.state &&
-      std::chrono::steady_clock::now() - it->second.at < kShowStateGrace)
+      static_cast<std::uint32_t>(MillisecondsSinceBoot() - it->second.at) < kShowStateGrace.count())
     return it->second.state;
   return now;
 }

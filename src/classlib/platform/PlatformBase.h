@@ -120,7 +120,7 @@ class PlatformBase : public Platform {
  private:
   struct AskedState {
     ShowState state;
-    std::chrono::steady_clock::time_point at;
+    std::uint32_t at;  // MillisecondsSinceBoot when it was asked
   };
   void Asked(Handle form, ShowState state);
 
