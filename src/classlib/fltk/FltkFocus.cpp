@@ -2,7 +2,8 @@
 // itself where none runs: the active window, maximized and minimized states
 // (asked for through _NET_WM_STATE; with no window manager the form fills the
 // work area itself), the focus a new window gets, and the properties that
-// desktops and tools read of a window.
+// desktops and tools read of a window; and the keyboard focus within the
+// active form.
 #include "FltkPlatform.h"
 
 #include <unistd.h>
@@ -179,6 +180,23 @@ void FltkPlatform::ActivateWindow(Fl_Window* window) {
     XSetInputFocus(fl_display, xid, RevertToPointerRoot, CurrentTime);
   }
   XFlush(fl_display);
+}
+
+// The keyboard focus, within the active form.
+Handle FltkPlatform::GetFocus() {
+  if (!active_) return 0;
+  FltkNode* node = NodeOfWidget(Fl::focus());
+  return node ? reinterpret_cast<Handle>(node) : 0;
+}
+
+void FltkPlatform::DoSetFocus(Handle handle) {
+  FltkNode* node = Node(handle);
+  if (!node || !node->widget) return;
+  if (node->kind == FltkNode::Kind::Form) {
+    Fl::focus(node->widget);  // the form itself: none of its controls
+    return;
+  }
+  if (!node->widget->take_focus()) Fl::focus(node->widget);
 }
 
 }  // namespace ui

@@ -165,7 +165,7 @@ class HeadlessPlatform : public PlatformBase {
   Handle ActiveForm() override { return active_; }
   Rgb SystemColorValue(SystemColor color) override;
   void StopTimer(Listener* listener) override;
-  void PlaySound(Sound sound) override { sounds_.push_back({sound, now_}); }
+  void PlaySound(Sound sound) override;
   bool ReadPreciseCounter(std::uint64_t& value) override;
   std::uint32_t MillisecondsSinceBoot() override { return tickCount_; }
 

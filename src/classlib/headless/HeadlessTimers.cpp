@@ -1,4 +1,5 @@
-// HeadlessPlatform: timers on a clock of its own that only Advance moves on.
+// HeadlessPlatform: timers on a clock of its own that only Advance moves on,
+// and the clocks for the seed, which the test sets.
 #include "HeadlessPlatform.h"
 
 #include <algorithm>
@@ -48,6 +49,12 @@ void HeadlessPlatform::Advance(std::uint64_t milliseconds) {
     Dispatch([listener] { listener->TimerFired(); });
   }
   now_ = std::max(now_, target);
+}
+
+bool HeadlessPlatform::ReadPreciseCounter(std::uint64_t& value) {
+  if (!counter_) return false;
+  value = *counter_;
+  return true;
 }
 
 }  // namespace ui

@@ -1,5 +1,5 @@
 // Forms: their window procedure, creation and destruction, show state,
-// visibility, enabling, activation and the keyboard focus.
+// visibility and enabling (activation and the focus: Win32Focus.cpp).
 #include "Win32Platform.h"
 
 #include <stdexcept>
@@ -201,18 +201,5 @@ ShowState Win32Platform::DoGetShowState(Handle form) {
 }
 
 Size Win32Platform::GetClientSize(Handle form) { return ClientSizeOf(Wnd(form)); }
-
-Handle Win32Platform::GetFocus() { return ToHandle(state_->Find(::GetFocus())); }
-
-void Win32Platform::DoSetFocus(Handle window) { ::SetFocus(Wnd(window)); }
-
-Handle Win32Platform::ActiveForm() {
-  WindowData* data = state_->Find(::GetActiveWindow());
-  return data && data->kind == WindowData::Kind::Form ? ToHandle(data) : 0;
-}
-
-void Win32Platform::DoActivate(Handle form) {
-  if (HWND hwnd = Wnd(form)) ::SetActiveWindow(hwnd);
-}
 
 }  // namespace ui
