@@ -1,6 +1,6 @@
 // The FLTK backend's one public part besides CreatePlatform: a hook for the
 // native benchmark, which times a tick of its own outside the event loop and
-// draws beside the program on the same window. The backend (FltkInternal.h
+// draws beside the program on the same window. The backend (FltkPlatform.h
 // and a file a concern) implements the seam on FLTK 1.3 and X11: forms in the
 // window manager's frame, edits and buttons with hints, keys, boxes, timers
 // after input, the bell, batched pixels, pastes, titles, any display depth.

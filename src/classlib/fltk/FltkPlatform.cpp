@@ -1,5 +1,5 @@
 // The platform this build runs the program on, FLTK on X11, and the hook
-// that FltkPlatform.h offers the benchmark.
+// that FltkBenchHook.h offers the benchmark.
 #include "FltkBenchHook.h"
 
 #include "FltkPlatform.h"

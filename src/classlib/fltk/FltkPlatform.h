@@ -1,7 +1,21 @@
-// What the FLTK backend's files share: the data behind a handle, the
+// The FLTK backend's internal header: the data behind a handle, the
 // platform class with every member the files define, and the helpers more
-// than one file calls. Included by the backend's own files only; the rest of
-// the program sees the backend through the seam and FltkPlatform.h's hook.
+// than one file calls. Included by the backend's own files only (one a
+// concern: Forms, Controls, Input, Focus, Pixels, Boxes, Sound, Timers with
+// the clocks, Platform for the entry point, and X's own: Display, Paste,
+// Hints, Density); the rest of the program sees the backend through the
+// seam and FltkBenchHook.h.
+//
+// Implements: every call of the seam on FLTK 1.3 and X11 but the launch
+// request; the density from Xft.dpi; any display depth.
+// Differs: the window manager answers a show state late (the seam's grace
+// covers it), and may activate a disabled form: the activation goes on to
+// the open box. Without a window manager the backend maximizes a form itself.
+// A box is a window of the backend's own with a nested loop inside OpenBox;
+// its close is reported before OpenBox returns. Every sound is the X bell.
+// The order in which changes reach the screen cannot be seen from outside
+// (its conformance case skips).
+// Missing: the launch request (X has none: a form starts in its stored state).
 #pragma once
 
 #include <FL/Fl.H>
@@ -117,7 +131,7 @@ class FltkPlatform final : public PlatformBase {
   // The node of a widget of ours, or null.
   FltkNode* NodeOfWidget(const Fl_Widget* widget) const;
 
-  // What the window manager decides (FltkWindowManager.cpp).
+  // What the window manager decides (FltkFocus.cpp).
   void FormFocused(FltkForm& form);
   // A disabled form that the window manager focuses hands the focus to the
   // open box, as a disabled window does on Windows: it is never activated.
@@ -129,7 +143,7 @@ class FltkPlatform final : public PlatformBase {
   // process that owns it and its title in every title property.
   void DescribeWindow(Fl_Window& window);
 
-  // Keys (FltkKeys.cpp). FormKey: true when a key the focused control left
+  // Keys (FltkInput.cpp). FormKey: true when a key the focused control left
   // alone ends at the form. ButtonKey: what a focused button does with a key.
   bool FormKey(FltkForm& form, int event);
   enum class KeyUse { Pass, Refuse, Press };

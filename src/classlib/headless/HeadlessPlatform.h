@@ -8,6 +8,12 @@
 // area is smaller than its outer size, empty when minimized, and the work
 // area when maximized; a new size repaints the whole client area. A handle it
 // does not know raises std::logic_error.
+// Differs: time moves only when the test advances it, and the clocks for the
+// seed read what the test set. Boxes close before OpenBox returns, answered
+// by the test, or wait until the test closes them. The window manager answers
+// a show state at once unless the test makes it lag. It logs what reaches
+// the screen, in order.
+// Missing: a screen, a real window manager, a paste.
 #pragma once
 
 #include <cstdint>

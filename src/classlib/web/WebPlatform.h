@@ -7,8 +7,14 @@
 // close later; timers; a beep the page makes; a form's pixels in one RGBA
 // buffer of its client area, put on the page when an event returns.
 // The page leaving the foreground deactivates the active form, and its
-// coming back activates it again. Missing: minimizing, restoring and moving a
-// window by the user; a theme's colours.
+// coming back activates it again.
+// Differs: the density is 96 always (CSS pixels; the browser maps them to
+// the screen's). Boxes never wait: OpenBox returns with the box open, and
+// its close comes later; RunEventLoop returns at once. Sounds are tones of
+// the page's own. The page keeps what another window covered, so no repaint
+// by the system ever comes.
+// Missing: the launch request (a page has none); minimizing, restoring and
+// moving a window by the user; a theme's colours.
 // The backend's one internal header: the other web/ files share it.
 #pragma once
 

@@ -1,6 +1,18 @@
-// What the Win32 backend's files share: the data behind a handle, the
-// backend's state, and the helpers more than one file calls. Included by the
-// backend's own files only.
+// The Win32 backend's internal header: the data behind a handle, the
+// backend's state, and the helpers more than one file calls, shared by its
+// files (one a concern: Forms, Controls, Input in Controls, Focus, Pixels and
+// PixelPaint, Boxes, Sound, Timers with the clocks, Text, Platform for the
+// entry point). The class, all the Win32 benchmarks see, is Win32PlatformClass.h.
+//
+// Implements: every call of the seam on user32, gdi32, kernel32 and
+// comctl32, through the wide calls; the launch request (STARTUPINFO); the
+// density the system reports to the program.
+// Differs: a box is the system's MessageBoxW, whose nested loop runs inside
+// OpenBox, and its close is reported before OpenBox returns. The system never
+// activates a disabled window, so no activation is refused here. The order in
+// which changes reach the screen cannot be seen from outside (its
+// conformance case skips).
+// Missing: nothing of the seam.
 #pragma once
 
 #include <windows.h>

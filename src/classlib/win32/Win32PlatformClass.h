@@ -5,7 +5,8 @@
 // children; edits and push buttons with the form's font and tooltip hints;
 // Tab, Shift+Tab and Enter between the controls; an event's pixels drawn
 // together when it returns. The rules every backend keeps are PlatformBase's;
-// this implements its hooks. Its files, one concern each, share Win32Internal.h.
+// this implements its hooks. Its files, one concern each, share Win32Platform.h,
+// which says what it does differently and what it lacks.
 #pragma once
 
 #include <memory>
@@ -39,7 +40,7 @@ class Win32Platform final : public PlatformBase {
   // The memory the forms' pixel batches take.
   std::size_t PixelScratchBytes() const;
 
-  struct State;  // everything the backend keeps, in one place (Win32Internal.h)
+  struct State;  // everything the backend keeps, in one place (Win32Platform.h)
 
  protected:
   Handle DoCreateControl(Handle form, const ControlDesc& desc, Listener* listener) override;
