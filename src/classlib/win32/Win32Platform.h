@@ -8,10 +8,11 @@
 // comctl32, through the wide calls; the launch request (STARTUPINFO); the
 // density the system reports to the program.
 // Differs: a box is the system's MessageBoxW, whose nested loop runs inside
-// OpenBox, and its close is reported before OpenBox returns. The system never
-// activates a disabled window, so no activation is refused here. The order in
-// which changes reach the screen cannot be seen from outside (its
-// conformance case skips).
+// OpenBox, and its close is reported before OpenBox returns. A click never
+// activates a disabled window; an activation the system reports for one all
+// the same is refused, with nothing to hand on (the box is the system's).
+// The order in which changes reach the screen cannot be seen from outside
+// (its conformance case skips).
 // Missing: nothing of the seam.
 #pragma once
 
