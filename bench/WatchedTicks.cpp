@@ -6,7 +6,7 @@
 #include "Application.h"
 #include "Form.h"
 #include "SnowfallCommon.h"
-#include "win32/Win32Platform.h"
+#include "win32/Win32PlatformClass.h"
 
 #include <windows.h>
 

@@ -14,7 +14,7 @@
 #include "Form.h"
 #include "Random.h"
 #include "../SnowfallCommon.h"
-#include "fltk/FltkPlatform.h"
+#include "fltk/FltkBenchHook.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>

@@ -110,6 +110,9 @@ TEST_F(PixelCase, PixelsSetInAnEventAreOnTheScreenBeforeALaterChange) {
   TTestForm* form = ShowTestForm();
   form->Edit2->Hide();
   D().RunEvents(50);
+  // FLTK and Win32 put nothing between the program and the screen that a
+  // driver could log; there the order is PlatformBase's alone, held with
+  // every trigger in tests/unit/SeamRulesTest.cpp.
   if (!D().TakeScreenLog()) GTEST_SKIP() << "this driver cannot see the order of what reaches the screen";
   TCanvas& canvas = *form->Canvas;
   for (const Change& change : kChanges) {

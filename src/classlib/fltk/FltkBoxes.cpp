@@ -1,9 +1,8 @@
-// FltkPlatform: modal boxes and the alert. A box is a window of our own that
+// FltkPlatform: modal boxes. A box is a window of our own that
 // fits the work area: its icon drawn here (a stop sign for errors), its text
 // (FltkBoxText.cpp), its buttons, and a nested event loop in which the timers
-// keep ticking; its close is reported before the call returns. The alert is
-// the X bell.
-#include "FltkInternal.h"
+// keep ticking; its close is reported before the call returns.
+#include "FltkPlatform.h"
 
 #include <FL/Fl_Button.H>
 #include <FL/fl_draw.H>
@@ -211,13 +210,6 @@ void FltkPlatform::DoOpenBox(Handle owner, const std::string& text, const std::s
   // The form that had the focus gets it back before the program hears of
   // the close (PlatformBase asks for it).
   closed(box.result);
-}
-
-void FltkPlatform::PlaySound(Sound sound) {
-  (void)sound;  // X has one alert
-  Open();
-  XBell(fl_display, 0);
-  XFlush(fl_display);
 }
 
 }  // namespace ui

@@ -1,7 +1,7 @@
 // FltkPlatform: the controls: edits and push buttons with the form's font,
 // the help button's question-mark glyph, a press passed on to the library,
-// and the pointer's events passed on for the hints (the keys: FltkKeys.cpp).
-#include "FltkInternal.h"
+// and the pointer's events passed on for the hints (the keys: FltkInput.cpp).
+#include "FltkPlatform.h"
 
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "FltkInternal.h"
+#include "FltkPlatform.h"
 
 namespace ui {
 

@@ -3,7 +3,7 @@
 // program before or while it runs (no display, no fonts, the connection
 // lost), each said on standard error in the program's own words with exit
 // code 1, not in FLTK's.
-#include "FltkInternal.h"
+#include "FltkPlatform.h"
 
 #include <X11/Xresource.h>
 #include <fontconfig/fontconfig.h>

@@ -1,6 +1,6 @@
 // FltkPlatform: the hints, shown in a small window of their own when the
 // pointer has rested on a control for 500 ms, gone 2500 ms later.
-#include "FltkInternal.h"
+#include "FltkPlatform.h"
 
 #include <FL/fl_draw.H>
 

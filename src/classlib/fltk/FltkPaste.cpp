@@ -4,7 +4,7 @@
 // paste first: an INCR transfer it runs itself, bounded in size and time, and
 // hands FLTK the whole text as one plain property; one it cannot finish it
 // refuses, so that nothing is pasted.
-#include "FltkInternal.h"
+#include "FltkPlatform.h"
 
 #include <poll.h>
 

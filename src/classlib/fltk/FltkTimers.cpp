@@ -6,7 +6,7 @@
 // that finds an event waiting only marks its timer due, and the timer ticks
 // once FLTK has handled the events, however often it came due meanwhile.
 // PlatformBase keeps the shortest period and the replacement of a timer.
-#include "FltkInternal.h"
+#include "FltkPlatform.h"
 
 #include <time.h>
 
@@ -79,7 +79,7 @@ void FltkPlatform::RunDueTimers() {
   }
 }
 
-bool FltkPlatform::ArmTimer(Listener* listener, std::uint32_t milliseconds) {
+bool FltkPlatform::DoStartTimer(Listener* listener, std::uint32_t milliseconds) {
   if (!timers_) {
     timers_.reset(new Timers);
     timers_->platform = this;

@@ -1,6 +1,6 @@
 // FltkPlatform: the forms' and controls' texts, visibility, enabled state,
-// tab order and focus, and a form's client size.
-#include "FltkInternal.h"
+// tab order, and a form's client size (the focus: FltkFocus.cpp).
+#include "FltkPlatform.h"
 
 #include <FL/Fl_Input_.H>
 
@@ -93,22 +93,6 @@ void FltkPlatform::DoSetEnabled(Handle handle, bool enabled) {
     node->widget->activate();
   else
     node->widget->deactivate();
-}
-
-Handle FltkPlatform::GetFocus() {
-  if (!active_) return 0;
-  FltkNode* node = NodeOfWidget(Fl::focus());
-  return node ? reinterpret_cast<Handle>(node) : 0;
-}
-
-void FltkPlatform::DoSetFocus(Handle handle) {
-  FltkNode* node = Node(handle);
-  if (!node || !node->widget) return;
-  if (node->kind == FltkNode::Kind::Form) {
-    Fl::focus(node->widget);  // the form itself: none of its controls
-    return;
-  }
-  if (!node->widget->take_focus()) Fl::focus(node->widget);
 }
 
 }  // namespace ui

@@ -1,4 +1,5 @@
-// HeadlessPlatform: timers on a clock of its own that only Advance moves on.
+// HeadlessPlatform: timers on a clock of its own that only Advance moves on,
+// and the clocks for the seed, which the test sets.
 #include "HeadlessPlatform.h"
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 
 namespace ui {
 
-bool HeadlessPlatform::ArmTimer(Listener* listener, std::uint32_t milliseconds) {
+bool HeadlessPlatform::DoStartTimer(Listener* listener, std::uint32_t milliseconds) {
   if (milliseconds == 0) throw std::logic_error("headless: a timer needs a period");
   timers_.erase(listener);
   if (timerLimit_ >= 0 && timers_.size() >= static_cast<std::size_t>(timerLimit_)) return false;
@@ -48,6 +49,12 @@ void HeadlessPlatform::Advance(std::uint64_t milliseconds) {
     Dispatch([listener] { listener->TimerFired(); });
   }
   now_ = std::max(now_, target);
+}
+
+bool HeadlessPlatform::ReadPreciseCounter(std::uint64_t& value) {
+  if (!counter_) return false;
+  value = *counter_;
+  return true;
 }
 
 }  // namespace ui

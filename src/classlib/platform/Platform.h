@@ -5,7 +5,9 @@
 #pragma once
 
 // The rules every backend keeps (tests/conformance/ holds each backend to
-// them; where a rule is kept once for all, the place is named):
+// them, but for the two parts that rules 9 and 11 say; where a rule is kept
+// once for all, the place is named, and tests/unit/SeamRulesTest.cpp holds
+// that place on the headless backend):
 //  1. Frame: FormDesc.bounds is the outer frame, 4 pixels a side and a
 //     19-pixel caption; the client area of a normal form is what is left
 //     inside (Frame.h, ClientSizeOf).
@@ -35,13 +37,18 @@
 //     press or a click notice may name any window of ours (the form, an
 //     entry, a hidden or disabled button), and the library acts only on one
 //     for a button that can be pressed (TButton::Clicked). What names no
-//     window of ours is dropped by the backend, never dereferenced.
+//     window of ours is dropped by the backend, never dereferenced. That
+//     last part has no conformance case: a driver gives input as the user
+//     does, which always lands on a window that exists; each backend's
+//     lookup of what the system names is its own code, tested where it can
+//     be forged (headless: FocusTest's click notices).
 // 10. Texts are UTF-8 both ways and round-trip: GetText gives back what
 //     SetText set, line breaks and all.
 // 11. Density: PixelsPerInch is what the system reports to the program, 96
 //     where it says nothing. The library scales the forms' places, sizes and
 //     fonts by it (Scaling.h); a backend scales nothing itself, and the frame
-//     of rule 1 keeps its size.
+//     of rule 1 keeps its size (tests/conformance/README.md names the tests
+//     that hold it: a conformance case cannot change the screen's density).
 
 #include <cstdint>
 #include <exception>
