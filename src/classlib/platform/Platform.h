@@ -20,7 +20,8 @@
 //     a repaint by the system does the same (the backend).
 //  4. Timers: one a listener, a new start replaces the old; a period below
 //     10 ms ticks at 10 ms; a period of 0 never ticks (PlatformBase); ticks go
-//     on while a box is open (the backend).
+//     on while a box is open, and a timer that fell behind (its loop held up
+//     past a period) ticks once for all the periods it missed (the backend).
 //  5. Boxes: while one is open, its owner takes no input (the system's
 //     modality); when it closes, the form that was active before it is active
 //     again, then closed runs once through Deliver (PlatformBase). Disabling
