@@ -61,5 +61,6 @@ void AnyDepth();
 void Titles();
 // Pastes from other X clients: PasteCases.cpp.
 void Paste();
+void SlowPasteGoesOnWithTheProgram();
 
 }  // namespace e2e

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
         depth,
         {"titles: the window's and the boxes' captions in every title property, typed as they are", Titles},
         {"paste: a text from another client lands whole or not at all, the program goes on", Paste},
+        {"slow paste: while an INCR transfer's pieces come 500 ms apart, typing, the show, its beeps and a close go on", SlowPasteGoesOnWithTheProgram},
         {"long entry text: the error box wraps 5,001 characters into lines that fit the screen", LongTextBox},
         {"beep: bell notifications at the period (10 ms at least), none at 0, 500 ms after a failed start", Beep},
     };
