@@ -53,6 +53,7 @@ void LongTextBox();
 void ShowState();
 void CountZero();
 void Beep();
+void BeepAfterAStall();
 void ShowWithoutAWindowManager();
 void CloseBeforeTicks();
 // The program and its display: DisplayCases.cpp.

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
         {"slow paste: while an INCR transfer's pieces come 500 ms apart, typing, the show, its beeps and a close go on", SlowPasteGoesOnWithTheProgram},
         {"long entry text: the error box wraps 5,001 characters into lines that fit the screen", LongTextBox},
         {"beep: bell notifications at the period (10 ms at least), none at 0, 500 ms after a failed start", Beep},
+        {"beep after a stall: stopped for 2 s, the program beeps once for the periods it missed, never twice back to back", BeepAfterAStall},
     };
     // The display tells which table runs: most cases need a window manager
     // and the usual depth of 24 bits; at another depth the one case made for it.
