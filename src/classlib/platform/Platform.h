@@ -41,8 +41,9 @@
 //     SetText set, line breaks and all.
 // 11. Density: PixelsPerInch is what the system reports to the program, 96
 //     where it says nothing. The library scales the forms' places, sizes and
-//     fonts by it (Scaling.h); a backend scales nothing itself, and the frame
-//     of rule 1 keeps its size.
+//     fonts by it (Scaling.h); a backend scales nothing of a form itself, and
+//     the frame of rule 1 keeps its size. What a backend draws of its own (a
+//     box, a hint, a glyph) it scales by the same density.
 
 #include <cstdint>
 #include <exception>

@@ -43,6 +43,7 @@ void SetupState();
 void Keyboard();
 void Hints();
 void HighDensity();
+void HighDensityBoxesAndHints();
 // The boxes: BoxCases.cpp.
 void ConversionFailures();
 void FailedStartWithTheBox();

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
         {"keyboard: Tab and Shift+Tab walk the controls, Enter and Space press, Escape stays", Keyboard},
         {"hints: each control's text, shown after 500 ms, hidden after 2500 ms", Hints},
         {"high density: Xft.dpi 144 and 192 give a client area, controls and text 1.5x and 2x the stored ones, readable", HighDensity},
+        {"high density boxes and hints: at Xft.dpi 192 the error box, the help box, the hint and the help glyph are twice their size", HighDensityBoxesAndHints},
         {"conversion failures: the error box for each bad text, close with a box open", ConversionFailures},
         {"failed start: the box, no input, timers tick under it, controls untouched", FailedStartWithTheBox},
         {"many dots a tick: the black area fills, the controls stay untouched", ManyDotsStayOffTheControls},
