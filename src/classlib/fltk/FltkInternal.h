@@ -102,6 +102,8 @@ class FltkPlatform final : public PlatformBase {
   void GuardPastes();
   Atom AtomNamed(const char* name);
   bool HasWindowManager();
+  // Whether xid is the window of a form that shows (FltkDisplay.cpp).
+  bool ShowsFormIn(unsigned long xid) const;
 
   // Runs the handlers of the timers that came due while input waited, each
   // once (FltkTimers.cpp).

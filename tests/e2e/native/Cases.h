@@ -61,6 +61,7 @@ void CloseBeforeTicks();
 void StartFailures();
 void AnyDepth();
 void Titles();
+void DisplayGoesAway();
 // Pastes from other X clients: PasteCases.cpp.
 void Paste();
 void SlowPasteGoesOnWithTheProgram();

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
         {"help box: caption, four lines, one OK, no icon, close ends with 0", HelpBox},
         {"start-up failures: no display, a display nobody serves, no fonts: said in the program's words, exit code 1", StartFailures},
         depth,
+        {"display gone: the X server ends, its windows destroyed before it ends, weston ends: \"lost the connection\" and exit 1", DisplayGoesAway},
         {"titles: the window's and the boxes' captions in every title property, typed as they are", Titles},
         {"paste: a text from another client lands whole or not at all, the program goes on", Paste},
         {"slow paste: while an INCR transfer's pieces come 500 ms apart, typing, the show, its beeps and a close go on", SlowPasteGoesOnWithTheProgram},
