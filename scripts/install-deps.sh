@@ -15,6 +15,8 @@ packages=(
   openbox
   # the native program's end-to-end tests (openbox, XTest, OCR) and its install test
   openbox x11-xserver-utils xdotool tesseract-ocr tesseract-ocr-rus libx11-dev libxtst-dev libxres-dev debootstrap
+  # the native program under XWayland, whose compositor ends under it in an end-to-end case
+  weston xwayland
   # the web page: emscripten (it brings Debian's node and acorn), the browser it is tried in, and
   # fonts with Cyrillic for its texts
   emscripten chromium fonts-dejavu-core fonts-liberation

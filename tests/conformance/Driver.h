@@ -65,6 +65,10 @@ class Driver {
   virtual void RunEvents(int milliseconds) = 0;
   // Runs the events until the condition holds, at most that long; whether it holds.
   virtual bool WaitFor(const std::function<bool()>& condition, int milliseconds) = 0;
+  // The program's thread is busy for about this long and runs none of the
+  // backend's events, as in a long handler or a stopped process: real time
+  // passing on a desktop, the backend's own clock moving on where it has one.
+  virtual void Stall(int milliseconds) = 0;
 
   // The next box that opens: whileOpen runs while it is open (inside the
   // system's nested loop on a desktop, or after OpenBox returned where

@@ -145,6 +145,15 @@ Rgb FltkPlatform::DoGetPixel(Handle handle, int x, int y) {
   const unsigned long pixel = XGetPixel(image, 0, 0);
   XDestroyImage(image);
   const Visual* visual = fl_visual->visual;
+  if (fl_visual->c_class != TrueColor) {
+    // A display whose colours go through a colour map (an 8-bit PseudoColor
+    // one has no masks): the map says what the pixel shows.
+    XColor color = {};
+    color.pixel = pixel;
+    XQueryColor(fl_display, fl_colormap, &color);
+    return static_cast<Rgb>(color.red >> 8) | static_cast<Rgb>(color.green >> 8) << 8 |
+           static_cast<Rgb>(color.blue >> 8) << 16;
+  }
   auto channel = [pixel](unsigned long mask) -> Rgb {
     if (!mask) return 0;
     int shift = 0;

@@ -85,6 +85,9 @@ class FltkPlatform final : public PlatformBase {
   void Quit() override;
   ShowState LaunchShowState() override { return ShowState::Normal; }  // X has no launch request
   int PixelsPerInch() override;  // Xft.dpi (FltkDensity.cpp)
+  // A size the backend draws of its own (a box, a hint, a glyph), given for
+  // 96 pixels per inch, at the screen's density as the library scales the forms.
+  int AtDensity(int pixels);
 
   Handle CreateForm(const FormDesc& desc, Listener* listener) override;
   void SetTabOrder(Handle form, const Handle* controls, std::size_t count) override;
@@ -113,6 +116,8 @@ class FltkPlatform final : public PlatformBase {
   void GuardPastes();
   Atom AtomNamed(const char* name);
   bool HasWindowManager();
+  // Whether xid is the window of a form that shows (FltkDisplay.cpp).
+  bool ShowsFormIn(unsigned long xid) const;
 
   // Runs the handlers of the timers that came due while input waited, each
   // once (FltkTimers.cpp).

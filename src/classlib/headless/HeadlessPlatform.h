@@ -101,6 +101,9 @@ class HeadlessPlatform : public PlatformBase {
   // The control of the form that shows at a point of its client area, or 0.
   Handle ControlAt(Handle form, int x, int y) const;
   void Advance(std::uint64_t milliseconds);  // runs every timer tick due meanwhile
+  // The program's thread busy that long: the clock moves on and nothing runs.
+  // A timer that comes due meanwhile ticks once at the next Advance.
+  void Stall(std::uint64_t milliseconds) { now_ += milliseconds; }
 
   // Set by the test
   // Runs while a box is open and gives the button that closes it; a box

@@ -1,5 +1,5 @@
-// HeadlessPlatform: timers on a clock of its own that only Advance moves on,
-// and the clocks for the seed, which the test sets.
+// HeadlessPlatform: timers on a clock of its own that only Advance and Stall
+// move on, and the clocks for the seed, which the test sets.
 #include "HeadlessPlatform.h"
 
 #include <algorithm>
@@ -42,8 +42,9 @@ void HeadlessPlatform::Advance(std::uint64_t milliseconds) {
         next = it;
     }
     if (next == timers_.end()) break;
+    // A tick that fell behind (a stall) comes once, and the next a period later.
     now_ = std::max(now_, next->second.due);
-    next->second.due += next->second.period;
+    next->second.due = now_ + next->second.period;
     Listener* listener = const_cast<Listener*>(next->first);
     ++ticks_[listener];
     Dispatch([listener] { listener->TimerFired(); });

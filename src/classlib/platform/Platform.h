@@ -22,7 +22,8 @@
 //     a repaint by the system does the same (the backend).
 //  4. Timers: one a listener, a new start replaces the old; a period below
 //     10 ms ticks at 10 ms; a period of 0 never ticks (PlatformBase); ticks go
-//     on while a box is open (the backend).
+//     on while a box is open, and a timer that fell behind (its loop held up
+//     past a period) ticks once for all the periods it missed (the backend).
 //  5. Boxes: while one is open, its owner takes no input (the system's
 //     modality); when it closes, the form that was active before it is active
 //     again, then closed runs once through Deliver (PlatformBase). Disabling
@@ -46,9 +47,11 @@
 //     SetText set, line breaks and all.
 // 11. Density: PixelsPerInch is what the system reports to the program, 96
 //     where it says nothing. The library scales the forms' places, sizes and
-//     fonts by it (Scaling.h); a backend scales nothing itself, and the frame
-//     of rule 1 keeps its size (tests/conformance/README.md names the tests
-//     that hold it: a conformance case cannot change the screen's density).
+//     fonts by it (Scaling.h); a backend scales nothing of a form itself, and
+//     the frame of rule 1 keeps its size. What a backend draws of its own (a
+//     box, a hint, a glyph) it scales by the same density
+//     (tests/conformance/README.md names the tests that hold it: a
+//     conformance case cannot change the screen's density).
 
 #include <cstdint>
 #include <exception>

@@ -122,6 +122,8 @@ class Win32Driver final : public Driver {
     for (double left = milliseconds; left > 0; left = milliseconds - MsSince(start)) RunSlice(static_cast<UINT>(left));
   }
 
+  void Stall(int milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
+
   bool WaitFor(const std::function<bool()>& condition, int milliseconds) override {
     const auto start = Clock::now();
     for (;;) {

@@ -43,6 +43,7 @@ void SetupState();
 void Keyboard();
 void Hints();
 void HighDensity();
+void HighDensityBoxesAndHints();
 // The boxes: BoxCases.cpp.
 void ConversionFailures();
 void FailedStartWithTheBox();
@@ -53,13 +54,16 @@ void LongTextBox();
 void ShowState();
 void CountZero();
 void Beep();
+void BeepAfterAStall();
 void ShowWithoutAWindowManager();
 void CloseBeforeTicks();
 // The program and its display: DisplayCases.cpp.
 void StartFailures();
 void AnyDepth();
 void Titles();
+void DisplayGoesAway();
 // Pastes from other X clients: PasteCases.cpp.
 void Paste();
+void SlowPasteGoesOnWithTheProgram();
 
 }  // namespace e2e

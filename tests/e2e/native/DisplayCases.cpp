@@ -1,9 +1,10 @@
 // The end-to-end cases of the program and its display: what it says when it
-// cannot start, its texts at every depth, and the titles in every property
-// that window managers and tools read.
+// cannot start and when its display goes away, its texts at every depth, and
+// the titles in every property that window managers and tools read.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "Cases.h"
 #include "Harness.h"
@@ -212,6 +214,186 @@ void Titles() {
   if (!CHECK(error != 0, "the error box opens")) return;
   ExpectTitles(d, error, "Velmora 1.0", "the error box");
   CloseBox(d, p, error);
+}
+
+namespace {
+
+// A child process with its standard error read as it runs: run with env set
+// (NAME=VALUE) and, for a server, a pipe on fd 3 whose first line is read back.
+struct Child {
+  pid_t pid = -1;
+  int err = -1, fd3 = -1;
+  std::string errText;
+  int status = 0;
+  bool ended = false;
+
+  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool withFd3) {
+    int errPipe[2], fdPipe[2] = {-1, -1};
+    if (pipe(errPipe) != 0 || (withFd3 && pipe(fdPipe) != 0)) return false;
+    pid = fork();
+    if (pid == 0) {
+      dup2(errPipe[1], 2);
+      if (withFd3) dup2(fdPipe[1], 3);
+      for (const std::string& e : env) {
+        const size_t eq = e.find('=');
+        setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+      }
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execvp(args[0], args.data());
+      _exit(127);
+    }
+    close(errPipe[1]);
+    if (withFd3) close(fdPipe[1]);
+    err = errPipe[0];
+    fd3 = fdPipe[0];
+    fcntl(err, F_SETFL, O_NONBLOCK);
+    return pid > 0;
+  }
+  void Read() {
+    char buf[4096];
+    for (ssize_t n; err >= 0 && (n = read(err, buf, sizeof buf)) > 0;) errText.append(buf, static_cast<size_t>(n));
+  }
+  bool Ended() {
+    Read();
+    if (!ended && pid > 0 && waitpid(pid, &status, WNOHANG) == pid) ended = true;
+    return ended;
+  }
+  bool WaitEnded(double ms) { return WaitFor([&] { return Ended(); }, ms); }
+  void End(int signal) {
+    if (pid > 0 && !Ended()) {
+      kill(pid, signal);
+      if (!WaitEnded(3000)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ended = true;
+      }
+    }
+  }
+  ~Child() {
+    End(SIGKILL);
+    if (err >= 0) close(err);
+    if (fd3 >= 0) close(fd3);
+  }
+};
+
+// The windows of process pid on display, among the root's children and
+// theirs (a window manager's frames).
+std::vector<Window> WindowsOf(Display* display, long pid) {
+  std::vector<Window> found;
+  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+  std::function<void(Window, int)> walk = [&](Window w, int depth) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(display, w, &root, &parent, &children, &n)) return;
+    for (unsigned i = 0; i < n; ++i) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long count = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                             &after, &data) == Success && data && format == 32 && count == 1 &&
+          static_cast<long>(*reinterpret_cast<unsigned long*>(data)) == pid)
+        found.push_back(children[i]);
+      if (data) XFree(data);
+      if (depth > 0) walk(children[i], depth - 1);
+    }
+    if (children) XFree(children);
+  };
+  walk(DefaultRootWindow(display), 1);
+  return found;
+}
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+// The display goes away under the running program: the X server ends, or its
+// windows are destroyed first and then the server ends, as XWayland does when
+// the compositor ends (here both on an Xvfb of the case's own, and under a
+// real weston where it is installed). Each time the program says it lost the
+// connection, in its own words, and ends with exit code 1, never with the 0
+// of a user's close. Windows destroyed by another client while the server
+// stays end it with 1 too, said so.
+void DisplayGoesAway() {
+  struct GoneCase {
+    const char* name;
+    bool weston;         // the program on weston's XWayland, and weston ended; else on an Xvfb
+    bool destroyFirst;   // the program's windows destroyed before the server ends
+    bool serverEnds = true;
+    const char* says = "lost the connection to the X display";
+  };
+  const GoneCase cases[] = {
+      {"the X server ends", false, false},
+      {"its windows are destroyed, then the X server ends", false, true},
+      {"the compositor (weston) ends its XWayland", true, false},
+      {"another client destroys its windows and the X server stays", false, true, false, "was destroyed by another X client"},
+  };
+  for (const GoneCase& c : cases) {
+    const std::string what = c.name;
+    if (c.weston && system("command -v weston >/dev/null 2>&1 && command -v Xwayland >/dev/null 2>&1") != 0) {
+      printf("  skipped: %s: weston or Xwayland is not installed\n", c.name);
+      continue;
+    }
+    Child server;
+    std::string display;
+    char runtime[] = "/tmp/velmora-e2e-weston-XXXXXX";
+    if (c.weston) {
+      // Nested in the run's own display; weston names XWayland's display in its log.
+      if (!CHECK(mkdtemp(runtime) != nullptr, what + ": a runtime folder for weston")) continue;
+      const std::string log = std::string(runtime) + "/weston.log";
+      server.Start({"weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland", "--idle-time=0",
+                    "--width=800", "--height=600", "--socket=velmora-e2e", "--log=" + log},
+                   {"XDG_RUNTIME_DIR=" + std::string(runtime)}, false);
+      WaitFor([&] {
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);)
+          if (size_t at = line.find("xserver listening on display "); at != std::string::npos)
+            display = line.substr(at + 29);
+        return !display.empty() || server.Ended();
+      }, 10000);
+    } else {
+      server.Start({"Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {}, true);
+      WaitFor([&] {
+        char buf[32] = {};
+        pollfd fd{server.fd3, POLLIN, 0};
+        if (poll(&fd, 1, 0) > 0 && read(server.fd3, buf, sizeof buf - 1) > 0) display = ":" + std::to_string(atoi(buf));
+        return !display.empty() || server.Ended();
+      }, 10000);
+    }
+    if (!CHECK(!display.empty(), what + ": the server names its display")) continue;
+    Child program;
+    program.Start({g_program}, {"DISPLAY=" + display}, false);
+    // Watched on a connection of the driver's own to that display.
+    Display* watch = nullptr;
+    WaitFor([&] { return (watch = XOpenDisplay(display.c_str())) != nullptr; }, 5000);
+    if (!CHECK(watch != nullptr, what + ": the driver connects to " + display)) continue;
+    XSetErrorHandler(IgnoreErrors);
+    std::vector<Window> windows;
+    const bool shows = WaitFor([&] { return !(windows = WindowsOf(watch, program.pid)).empty() || program.Ended(); }, kWait);
+    if (!CHECK(shows && !program.Ended(), what + ": the program's window shows on " + display + " (" +
+                                              program.errText + ")")) {
+      XCloseDisplay(watch);
+      continue;
+    }
+    Pause(500);
+    if (c.destroyFirst) {
+      for (Window w : windows) XDestroyWindow(watch, w);
+      XSync(watch, False);
+      Pause(300);
+    }
+    // The driver's own connection goes first, so that the server's end is no fault of the driver.
+    XCloseDisplay(watch);
+    XSetErrorHandler(nullptr);
+    if (c.serverEnds) server.End(SIGTERM);
+    if (!CHECK(program.WaitEnded(5000), what + ": the program ends by itself")) continue;
+    CHECK(WIFEXITED(program.status) && WEXITSTATUS(program.status) == 1,
+          what + ": it ends with exit code 1, not status " + Show(program.status));
+    CHECK(Has(program.errText, "velmora: ") && Has(program.errText, c.says) && Has(program.errText, "\"" + display + "\""),
+          what + ": standard error says " + Show(c.says) + ": " + Show(program.errText));
+    if (c.weston) system(("rm -rf " + std::string(runtime)).c_str());
+  }
 }
 
 }  // namespace e2e

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
         {"keyboard: Tab and Shift+Tab walk the controls, Enter and Space press, Escape stays", Keyboard},
         {"hints: each control's text, shown after 500 ms, hidden after 2500 ms", Hints},
         {"high density: Xft.dpi 144 and 192 give a client area, controls and text 1.5x and 2x the stored ones, readable", HighDensity},
+        {"high density boxes and hints: at Xft.dpi 192 the error box, the help box, the hint and the help glyph are twice their size", HighDensityBoxesAndHints},
         {"conversion failures: the error box for each bad text, close with a box open", ConversionFailures},
         {"failed start: the box, no input, timers tick under it, controls untouched", FailedStartWithTheBox},
         {"many dots a tick: the black area fills, the controls stay untouched", ManyDotsStayOffTheControls},
@@ -47,10 +48,13 @@ int main(int argc, char** argv) {
         {"help box: caption, four lines, one OK, no icon, close ends with 0", HelpBox},
         {"start-up failures: no display, a display nobody serves, no fonts: said in the program's words, exit code 1", StartFailures},
         depth,
+        {"display gone: the X server ends, its windows destroyed before it ends, weston ends: \"lost the connection\" and exit 1", DisplayGoesAway},
         {"titles: the window's and the boxes' captions in every title property, typed as they are", Titles},
         {"paste: a text from another client lands whole or not at all, the program goes on", Paste},
+        {"slow paste: while an INCR transfer's pieces come 500 ms apart, typing, the show, its beeps and a close go on", SlowPasteGoesOnWithTheProgram},
         {"long entry text: the error box wraps 5,001 characters into lines that fit the screen", LongTextBox},
         {"beep: bell notifications at the period (10 ms at least), none at 0, 500 ms after a failed start", Beep},
+        {"beep after a stall: stopped for 2 s, the program beeps once for the periods it missed, never twice back to back", BeepAfterAStall},
     };
     // The display tells which table runs: most cases need a window manager
     // and the usual depth of 24 bits; at another depth the one case made for it.

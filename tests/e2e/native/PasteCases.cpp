@@ -1,7 +1,10 @@
 // The end-to-end cases of pastes from other X clients: an owner of the
 // driver's own hands Edit1 a text whole, in an INCR transfer, in one without
-// its size as some clipboard tools send it, or in one that stops; the paste
-// lands whole or not at all, and the program goes on.
+// its size as some clipboard tools send it, in one that stops, or in slow
+// pieces; the paste lands whole or not at all, and the program goes on, also
+// while a slow transfer runs.
+#include <algorithm>
+
 #include <X11/extensions/XTest.h>
 
 #include "Cases.h"
@@ -39,6 +42,7 @@ void Paste() {
     Hand hand;
     size_t size, piece;
     bool lands;  // the text lands whole; else Edit1 keeps what it had
+    double gapMs = 0;  // between the pieces
   };
   const PasteCase cases[] = {
       {"Ctrl+V of 2 MB in an INCR that holds no size, as a clipboard tool sends it", "CLIPBOARD", false,
@@ -50,6 +54,8 @@ void Paste() {
       {"Ctrl+V of 2 MB in one property", "CLIPBOARD", false, Hand::Whole, 2 << 20, 0, true},
       {"a middle click on 2 MB in an INCR with its size, 4 kB a piece", "PRIMARY", true, Hand::Incr, 2 << 20, 4096,
        true},
+      {"Ctrl+V of 60 kB in an INCR whose 12 pieces come 500 ms apart, 6 s in all", "CLIPBOARD", false,
+       Hand::IncrSlow, 59999, 5000, true, 500},
   };
   for (const PasteCase& c : cases) {
     const std::string what = c.name;
@@ -58,7 +64,7 @@ void Paste() {
     Fill(d, p, kEdit1, "7");
     const std::string text = Filler(c.size);
     {
-      SelectionOwner owner(c.selection, text, c.hand, c.piece);
+      SelectionOwner owner(c.selection, text, c.hand, c.piece, c.gapMs);
       if (!CHECK(owner.Owns(), what + ": the driver owns " + c.selection)) continue;
       const Rect e1 = ControlRect(d.ClientRect(p.main()), kEdit1);
       if (c.middleClick) {
@@ -91,6 +97,41 @@ void Paste() {
     CHECK(got == expected, what + ": Edit1 holds " + FirstDifference(got, expected));
     CHECK(!p.Ended(), what + ": the program still runs at the end");
   }
+}
+
+// While a slow owner's INCR transfer runs (pieces 500 ms apart, 10 s in
+// all), the program goes on: the entries take the typing, the start starts
+// the show, the beeps come at their period, and a close ends the program at
+// once; the transfer never holds the loop.
+void SlowPasteGoesOnWithTheProgram() {
+  Desktop& d = *g_d;
+  d.MoveMouse(kAwayX, kAwayY);
+  Program p(d, g_program);
+  Fill(d, p, kEdit1, "7");
+  SelectionOwner owner("CLIPBOARD", Filler(20 * 1000), Hand::IncrSlow, 1000, 500);
+  if (!CHECK(owner.Owns(), "the driver owns CLIPBOARD")) return;
+  d.Key("v", {"Control_L"});
+  if (!CHECK(WaitFor([&] { return owner.Requests() > 0 || p.Ended(); }, 3000), "the program asks for the text")) return;
+  Pause(300);
+  const double started = NowMs();
+  d.ClearBells();
+  PressStart(d, p, "50", "10", "200");
+  d.MoveMouse(kAwayX, kAwayY);
+  const bool shows = WaitFor([&] { return Maximized(d, p.main()); }, 3000);
+  CHECK(shows && !owner.Finished(), "the show starts while the transfer runs: " + std::string(shows ? "" : "not ") +
+                                        "maximized after " + Show(static_cast<long>(NowMs() - started)) +
+                                        " ms, the transfer " + (owner.Finished() ? "over" : "still running"));
+  Pause(1500);
+  const auto bells = d.Bells();
+  double widest = 0;
+  for (size_t i = 1; i < bells.size(); ++i) widest = std::max(widest, static_cast<double>(bells[i] - bells[i - 1]));
+  CHECK(bells.size() >= 5 && widest < 400, "beeps at 200 ms while the transfer runs: " + Show(bells.size()) +
+                                               " of them, the widest gap " + Show(static_cast<long>(widest)) + " ms");
+  if (!CHECK(!owner.Finished(), "the transfer still runs at the close")) return;
+  const double close = NowMs();
+  d.Close(p.main());
+  CHECK(p.WaitEnded(3000) && ExitedWithZero(p), "the close ends the program with 0, it ended with " + StatusText(p));
+  CHECK(NowMs() - close < 1000, "it ended " + Show(static_cast<long>(NowMs() - close)) + " ms after the close");
 }
 
 }  // namespace e2e

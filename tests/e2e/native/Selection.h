@@ -18,13 +18,14 @@ enum class Hand {
   Incr,             // an INCR transfer whose INCR property holds the size
   IncrNoSize,       // an INCR property that holds no items, then the pieces
   IncrNoSizeStall,  // an INCR property that holds no items, and then nothing
+  IncrSlow,         // an INCR transfer whose pieces come gapMs apart, as a slow owner sends them
 };
 
 class SelectionOwner {
  public:
   // Takes selection ("CLIPBOARD" or "PRIMARY") and answers every request for
   // text with text, handed over as hand says, in pieces of piece bytes.
-  SelectionOwner(const char* selection, std::string text, Hand hand, size_t piece = 65536);
+  SelectionOwner(const char* selection, std::string text, Hand hand, size_t piece = 65536, double gapMs = 0);
   ~SelectionOwner();  // gives the selection up
 
   bool Owns() const { return owns_; }
@@ -37,6 +38,7 @@ class SelectionOwner {
   std::string selection_, text_;
   Hand hand_;
   size_t piece_;
+  double gapMs_;
   std::atomic<bool> stop_{false}, owns_{false}, finished_{false}, ready_{false};
   std::atomic<int> requests_{0};
   std::thread thread_;

@@ -1,6 +1,7 @@
 // The end-to-end cases of the show and the beep: maximized, the snow, its
 // repaints and the close; a count of 0; the bell's period; the show with no
 // window manager.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -154,6 +155,38 @@ void Beep() {
           what + ": " + Show(bells.size()) + " beeps in 2.2 s, about " + Show(expected) + " expected");
     CHECK(gap >= c.period * 0.8 && gap <= c.period * 1.25, what + ": median gap " + Show(static_cast<long>(gap)) + " ms");
   }
+}
+
+// A program stopped for 2 s (SIGSTOP, then SIGCONT) in a show with a beep
+// every 200 ms: its timer fell behind by ten periods, and it beeps once for
+// them, never twice back to back; then at its period again.
+void BeepAfterAStall() {
+  Desktop& d = *g_d;
+  d.MoveMouse(kAwayX, kAwayY);
+  Program p(d, g_program);
+  PressStart(d, p, "50", "0", "200");
+  d.MoveMouse(kAwayX, kAwayY);
+  if (!CHECK(WaitFor([&] { return Maximized(d, p.main()); }, kWait), "the show starts")) return;
+  Pause(700);
+  d.ClearBells();
+  Pause(500);
+  const size_t before = d.Bells().size();
+  kill(p.pid(), SIGSTOP);
+  Pause(2000);
+  d.ClearBells();
+  kill(p.pid(), SIGCONT);
+  Pause(1100);
+  const auto bells = d.Bells();
+  CHECK(before >= 2, "beeps before the stall: " + Show(before));
+  std::string gaps;
+  double closest = 1e9;
+  for (size_t i = 1; i < bells.size(); ++i) {
+    const double gap = static_cast<double>(bells[i] - bells[i - 1]);
+    closest = std::min(closest, gap);
+    gaps += Show(static_cast<long>(gap)) + " ";
+  }
+  CHECK(bells.size() >= 4 && bells.size() <= 7, "beeps in the 1.1 s after the stall: " + Show(bells.size()));
+  CHECK(closest >= 100, "no two beeps back to back after the stall, gaps (ms): " + gaps);
 }
 
 // With no window manager nothing answers a request to maximize: the show

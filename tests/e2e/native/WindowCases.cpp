@@ -294,4 +294,80 @@ void HighDensity() {
   }
 }
 
+// What the program draws of its own besides the window scales with it: at
+// Xft.dpi 192 the error box and the help box, the hint and the help
+// button's question mark are twice their size at 96 pixels per inch.
+void HighDensityBoxesAndHints() {
+  Desktop& d = *g_d;
+  struct Sizes {
+    Rect errorBox, helpBox, hint;
+    size_t glyph = 0;  // the question mark's blue pixels
+  };
+  auto measure = [&](int perInch, const std::string& at) {
+    Sizes s;
+    d.MoveMouse(kAwayX, kAwayY);
+    Program p(d, g_program);
+    Pause(200);
+    const Rect client = d.ClientRect(p.main());
+    const Picture face = Capture(d, ControlRect(client, kBitBtn1, perInch));
+    for (uint32_t c : face.pixels) s.glyph += (c & 0xFF) >= 150 && ((c >> 16) & 0xFF) < 40 && ((c >> 8) & 0xFF) < 100;
+    const Rect b1 = ControlRect(client, kButton1, perInch);
+    d.MoveMouse(b1.x + 5, b1.y + 5);
+    Pause(30);
+    d.MoveMouse(b1.x + 9, b1.y + 7);
+    Window tip = 0;
+    WaitFor([&] {
+      const auto popups = d.PopupWindows(p.pid());
+      tip = popups.empty() ? 0 : popups[0];
+      return tip != 0;
+    }, 3000);
+    if (CHECK(tip != 0, at + ": the hint of Button1 shows")) s.hint = d.ClientRect(tip);
+    // A start that fails on Edit1's text, clicked where the scaled window has them.
+    const Rect e1 = ControlRect(client, kEdit1, perInch);
+    d.Click(e1.x + e1.w / 2, e1.y + e1.h / 2);
+    d.Key("a", {"Control_L"});
+    d.Type("abc");
+    d.Click(b1.x + b1.w / 2, b1.y + b1.h / 2);
+    d.MoveMouse(kAwayX, kAwayY);
+    if (const Window box = p.WaitForBox("Velmora 1.0", 3000); CHECK(box != 0, at + ": the error box opens")) {
+      Pause(200);
+      Screenshot(d, "density-error-box-" + std::to_string(perInch));
+      s.errorBox = d.ClientRect(box);
+      CloseBox(d, p, box);
+    }
+    const Rect bb = ControlRect(d.ClientRect(p.main()), kBitBtn1, perInch);
+    d.Click(bb.x + bb.w / 2, bb.y + bb.h / 2);
+    d.MoveMouse(kAwayX, kAwayY);
+    if (const Window box = p.WaitForBox("Информация об авторе и его снежинках", 3000);
+        CHECK(box != 0, at + ": the help box opens")) {
+      Pause(200);
+      Screenshot(d, "density-help-box-" + std::to_string(perInch));
+      s.helpBox = d.ClientRect(box);
+      CloseBox(d, p, box);
+    }
+    return s;
+  };
+  const Sizes at96 = measure(96, "at 96 pixels per inch");
+  Sizes at192;
+  {
+    XResources resources("Xft.dpi: 192");
+    at192 = measure(192, "at Xft.dpi 192");
+  }
+  auto expectTwice = [](double big, double small, const std::string& what) {
+    CHECK(small > 0 && big / small >= 1.75 && big / small <= 2.25,
+          what + " at 192 pixels per inch against 96: " + Show(static_cast<long>(big)) + " and " +
+              Show(static_cast<long>(small)) + " pixels, twice expected");
+  };
+  expectTwice(at192.errorBox.w, at96.errorBox.w, "the error box's width");
+  expectTwice(at192.errorBox.h, at96.errorBox.h, "the error box's height");
+  expectTwice(at192.helpBox.w, at96.helpBox.w, "the help box's width");
+  expectTwice(at192.helpBox.h, at96.helpBox.h, "the help box's height");
+  expectTwice(at192.hint.w, at96.hint.w, "the hint's width");
+  expectTwice(at192.hint.h, at96.hint.h, "the hint's height");
+  // An area: four times as many pixels.
+  CHECK(at96.glyph > 20 && at192.glyph >= 3 * at96.glyph && at192.glyph <= 5 * at96.glyph,
+        "the question mark's blue pixels: " + Show(at192.glyph) + " at 192 pixels per inch, " + Show(at96.glyph) +
+            " at 96, four times as many expected");
+}
+
 }  // namespace e2e
