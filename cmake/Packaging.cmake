@@ -34,11 +34,15 @@ endforeach()
 
 # The icon theme's sizes and its scalable picture, from the grid.
 set(hicolor ${VELMORA_PACKAGE_FILES}/hicolor)
-add_custom_command(OUTPUT ${hicolor}/scalable/apps/velmora.svg
+set(icons ${hicolor}/scalable/apps/velmora.svg)
+foreach(size 16 24 32 48 64 128 256)
+  list(APPEND icons ${hicolor}/${size}x${size}/apps/velmora.png)
+endforeach()
+add_custom_command(OUTPUT ${icons}
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/make_icon.py
           ${PROJECT_SOURCE_DIR}/res/velmora-icon.txt --hicolor ${hicolor}
   DEPENDS ${PROJECT_SOURCE_DIR}/tools/make_icon.py ${PROJECT_SOURCE_DIR}/res/velmora-icon.txt VERBATIM)
-add_custom_target(velmora_package_files ALL DEPENDS ${gzipped} ${hicolor}/scalable/apps/velmora.svg)
+add_custom_target(velmora_package_files ALL DEPENDS ${gzipped} ${icons})
 
 install(FILES ${VELMORA_PACKAGE_FILES}/velmora.6.gz DESTINATION share/man/man6)
 install(FILES ${PROJECT_SOURCE_DIR}/res/debian/copyright ${VELMORA_PACKAGE_FILES}/changelog.gz
