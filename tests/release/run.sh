@@ -30,9 +30,11 @@ tree=$(mktemp -d "${TMPDIR:-/tmp}/velmora-deb.XXXXXX")
 trap 'rm -rf "$tree"' EXIT
 dpkg-deb -x "$deb" "$tree" || { echo "FAIL release: $deb does not unpack"; exit 1; }
 
-# What lintian says, informational tags aside; it refuses no root but warns of it.
-tags=$(lintian --fail-on none "$deb" 2>&1 | grep -v 'running with root privileges')
-if lintian --fail-on error,warning "$deb" >/dev/null 2>&1 && ! grep -q '^[EW]:' <<<"$tags"; then
+# Informational tags may stay; lintian runs as root here, and says so.
+tags=$(lintian --fail-on error,warning "$deb" 2>&1)
+rc=$?
+tags=$(grep -v 'running with root privileges' <<<"$tags")
+if [ $rc -eq 0 ] && ! grep -q '^[EW]:' <<<"$tags"; then
   echo "PASS lintian: no error and no warning on $(basename "$deb") ($(grep -c '^[A-Z]:' <<<"$tags") other tags)"
 else
   echo "FAIL lintian on $(basename "$deb")"
