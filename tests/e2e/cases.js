@@ -180,6 +180,7 @@ export const cases = [
         checkEq(wrong, 0, 'pixels of the 32x32 icon that differ from the open hand');
         checkEq(clear, 0, 'pixels of the icon that are not opaque');
       }
+      if (has(p, 'title')) checkEq(await p.title(), CAPTION, 'the program\'s title in the taskbar');
       checkEq(await p.focused(), 'Button1', 'the focus at start');
       // Enter at start presses the start button: with the entries empty the start fails.
       await p.key('Enter');
@@ -624,6 +625,17 @@ export const cases = [
         const pic = await p.capture(w.client);
         check(whiteIn(pic, w.client) > 0, 'dots fall on the window at normal size');
         checkEq(pic.count(w.client, (c) => !bw(c)), 0, 'pixels at normal size neither black nor white');
+        ++done;
+      }
+      if (has(p, 'leaveFullscreen')) {
+        await p.leaveFullscreen();
+        await pause(600);
+        const w = await p.window();
+        const pic = await p.shot('windowed');
+        check(w.state === 'maximized' && w.client.w === w.screen.w, `out of fullscreen the window still fills the screen: ${showRect(w.client)}`);
+        checkEq(pic.count(w.client, (c) => !bw(c)), 0, 'out of fullscreen, pixels neither black nor white');
+        checkEq(Object.keys(await p.controls()), [], 'out of fullscreen, the controls that show');
+        checkEq(await p.exitStatus(), undefined, 'out of fullscreen, the exit status (the show goes on)');
         ++done;
       }
       if (!done) p.minimize();  // reports what the driver lacks

@@ -347,7 +347,7 @@ export class WebProgram {
     await this.click(name);
     await this.key('Ctrl+A');
     await this.key('Backspace');
-    if (text.length > 200) await this.paste(text);
+    if (text.length > 200 || /[\x00-\x1f]/.test(text)) await this.paste(text);
     else if (text) await this.type(text);
   }
 
@@ -389,6 +389,17 @@ export class WebProgram {
 
   async resizeScreen(w, h) {
     await this.page.setViewport({ width: Math.round(w / this.scale), height: Math.round(h / this.scale), deviceScaleFactor: this.scale });
+  }
+
+  title() {
+    return this.page.title();
+  }
+
+  // The user leaves the browser's fullscreen (the page's own exit: Escape
+  // through puppeteer does not reach the browser's).
+  async leaveFullscreen() {
+    await this.page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+    await waitFor(() => this.page.evaluate(() => !document.fullscreenElement), 2000);
   }
 
   // Another page of the browser comes to the front, then this one again.
