@@ -22,6 +22,7 @@
     // A maximized window's frame lies beyond the screen's edges.
     const frame = form.state === 2 ? 0 : form.border;
     s.borderWidth = frame + 'px';
+    s.setProperty('--frame', frame + 'px');
     form.client = [Math.max(0, width - 2 * frame), Math.max(0, height - 2 * frame - form.captionHeight)];
     const c = form.clientElement.style;
     c.width = form.client[0] + 'px', c.height = form.client[1] + 'px';
