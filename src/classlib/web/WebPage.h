@@ -30,8 +30,9 @@ void velmora_page_set_show_state(int form, int state);
 int velmora_page_client_width(int form);
 int velmora_page_client_height(int form);
 int velmora_page_text_length(int window);  // in UTF-8 bytes
-void velmora_page_copy_text(int window, char* out, int capacity);
-void velmora_page_set_text(int window, const char* text);
+// Writes the text and a closing zero; answers the text's bytes written.
+int velmora_page_copy_text(int window, char* out, int capacity);
+void velmora_page_set_text(int window, const char* text, int bytes);  // NULs and all
 void velmora_page_set_visible(int window, int visible);
 void velmora_page_set_enabled(int window, int enabled);
 int velmora_page_focused();  // the window of ours with the focus, or 0

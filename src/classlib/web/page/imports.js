@@ -69,11 +69,12 @@ mergeInto(LibraryManager.library, {
   },
   velmora_page_copy_text__deps: ['$velmoraPage'],
   velmora_page_copy_text: function (id, out, capacity) {
-    stringToUTF8(String(velmoraPage('text', [id])), out, capacity);
+    return stringToUTF8(String(velmoraPage('text', [id])), out, capacity);
   },
+  // A text with its length: a NUL inside it is a character like any other.
   velmora_page_set_text__deps: ['$velmoraPage'],
-  velmora_page_set_text: function (id, text) {
-    velmoraPage('setText', [id, UTF8ToString(text)]);
+  velmora_page_set_text: function (id, text, bytes) {
+    velmoraPage('setText', [id, new TextDecoder().decode(HEAPU8.subarray(text, text + bytes))]);
   },
   velmora_page_set_visible__deps: ['$velmoraPage'],
   velmora_page_set_visible: function (id, visible) {
