@@ -78,8 +78,9 @@ var VelmoraPage = {
   const kServe = 'open it through a web server: scripts/run.sh --web';
   const kBuild = 'build the page again (scripts/build.sh web)';
 
-  // The script element that holds the program (velmora.js).
-  const program = () => document.getElementById('program');
+  // The script element that holds the program (velmora.js): the page's one
+  // script loaded async.
+  const program = () => document.querySelector('script[async][src]');
 
   function start(module) {
     if (P.ended) return;
