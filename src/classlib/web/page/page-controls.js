@@ -84,6 +84,7 @@
     if (w.kind === 'form') {
       w.captionElement.textContent = value;
       w.element.setAttribute('aria-label', value);
+      w.canvas.setAttribute('aria-label', value);
     } else if (w.kind === 'edit') {
       w.element.value = value;
       w.setText = {text: value, shown: w.element.value};

@@ -37,7 +37,14 @@
     element.style.color = P.css(textColor);
     const bar = P.el('div', 'titlebar');
     bar.style.height = captionHeight + 'px';
-    if (icon) bar.append(P.el('img', 'icon', {src: 'velmora-32.png', alt: '', width: 16, height: 16}));
+    // The icon is the window menu's button (page-menu.js); like the close
+    // box it takes no focus from the window.
+    const iconBox = P.el('button', 'icon-box', {type: 'button', tabindex: '-1', 'aria-label': 'Window menu',
+                                               'aria-haspopup': 'menu', 'aria-expanded': 'false'});
+    if (icon) iconBox.append(P.el('img', 'icon', {src: 'velmora-32.png', alt: '', width: 16, height: 16}));
+    else iconBox.hidden = true;
+    iconBox.addEventListener('mousedown', (e) => e.preventDefault());
+    bar.append(iconBox);
     const captionElement = P.el('span', 'caption');
     captionElement.textContent = caption;
     const close = P.el('button', 'close-box', {'aria-label': 'Close', tabindex: '-1', type: 'button'});
@@ -47,7 +54,8 @@
     bar.append(captionElement, close);
     const client = P.el('div', 'client', {tabindex: '-1'});
     client.style.background = P.css(color);
-    const canvas = P.el('canvas', 'pixels');
+    // The show's picture, named as its window is.
+    const canvas = P.el('canvas', 'pixels', {role: 'img', 'aria-label': caption});
     canvas.width = 0, canvas.height = 0;
     client.append(canvas);
     element.append(bar, client);
@@ -57,10 +65,11 @@
     // the browser's copy of the whole canvas for each frame shown, so the
     // pixels go on one canvas of the client area's size, never on several.
     const context = canvas.getContext('2d', {alpha: false, desynchronized: true});
-    const form = {id, kind: 'form', element, captionElement, clientElement: client, canvas,
+    const form = {id, kind: 'form', element, captionElement, iconBox, clientElement: client, canvas,
                   context, left, top, width, height, border, captionHeight,
                   state: 0, client: [0, 0], tabOrder: [], image: null};
     P.windows.set(id, form);
+    iconBox.addEventListener('click', () => P.iconClicked(form));
     element.addEventListener('mousedown', (e) => {
       // A press on the window outside its controls (its title bar, its
       // client area) activates it but leaves the focus where it is.
@@ -160,6 +169,7 @@
     if (!w) return;
     if (w.kind === 'form') {
       for (const [other, c] of P.windows) if (c.form === w) P.windows.delete(other);
+      P.menuFormGone(w);
     }
     P.hints.leave(w.element);
     w.element.remove();

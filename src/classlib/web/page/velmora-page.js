@@ -3,16 +3,23 @@
 // and tells the program of presses, closes, resizes, box closes and ticks
 // (Module._velmora_*). This file holds what the page's parts share, and the
 // program's start and end; page-windows.js, page-controls.js, page-hints.js,
-// page-boxes.js, page-timers.js and page-sound.js add one concern each.
+// page-boxes.js, page-timers.js, page-sound.js and page-menu.js add one
+// concern each.
 //
 // What the page shows, and how to find it:
 //   #desktop                        the desktop: the page behind the windows
 //   section.window[aria-label]      a window, labelled with its caption;
 //                                   data-state "normal", "maximized" or "minimized"
-//     .titlebar                     img.icon, .caption, button.close-box "Close"
+//     .titlebar                     button.icon-box "Window menu" (img.icon inside, opens
+//                                   the window menu), .caption, button.close-box "Close"
+//     canvas.pixels[role=img]       the client area's pixels, named by the window's caption
 //     .client                       the client area: canvas.pixels under the controls
 //       input.edit[aria-label]      an entry; its label is its hint
 //       button.button               a push button; .help has the question-mark glyph
+//   div.window-menu[role=menu]      the window menu while it is open (Alt+Space, or a click
+//                                   on the icon), labelled with the caption: one
+//                                   [role=menuitem] "Close", aria-keyshortcuts "Alt+F4",
+//                                   its .menu-label and .menu-keys; it has the focus
 //   div.hint[role=tooltip]          the hint beside the pointer, while it shows
 //   dialog.box[role=alertdialog]    a modal box, labelled by its caption (.box-caption)
 //                                   and described by its text (.box-text); its icon
@@ -137,6 +144,7 @@ var VelmoraPage = {
 
   // Everything of the program off the page.
   function reset() {
+    P.closeWindowMenu();
     P.stopAllTimers();
     P.hints.clear();
     P.closeAllBoxes();
