@@ -16,6 +16,10 @@ mergeInto(LibraryManager.library, {
   velmora_page_set_title: function (title) {
     velmoraPage('setTitle', [UTF8ToString(title)]);
   },
+  velmora_page_pixels_per_inch__deps: ['$velmoraPage'],
+  velmora_page_pixels_per_inch: function () {
+    return Math.round(96 * velmoraPage('ratio', [])) | 0;
+  },
   velmora_page_reset__deps: ['$velmoraPage'],
   velmora_page_reset: function () {
     velmoraPage('reset', []);

@@ -46,6 +46,7 @@ var VelmoraPage = {
   fonts: '"DejaVu Sans", "Liberation Sans", sans-serif',
   ended: false,
   program: null,       // the module once it runs
+  laidOutRatio: 0,     // the device pixel ratio the windows were laid out at
 
   el(tag, className, attrs) {
     const e = document.createElement(tag);
@@ -64,9 +65,18 @@ var VelmoraPage = {
     return [root.clientWidth, root.clientHeight];
   },
 
-  // Calls into the program, from an event of the page's own.
+  // Device pixels a CSS pixel: the screen's density and the page's zoom.
+  ratio() {
+    const r = window.devicePixelRatio;
+    return r > 0 && r < 64 ? r : 1;
+  },
+
+  // Calls into the program, from an event of the page's own. A ratio that
+  // changed unannounced (not every change fires an event) is a new size for
+  // the windows first.
   tell(name, ...args) {
     if (this.ended || !this.program) return;
+    if (this.ratio() !== this.laidOutRatio && this.ratioChanged) this.ratioChanged();
     this.program['_velmora_' + name](...args);
   },
 
