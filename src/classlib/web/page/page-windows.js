@@ -29,7 +29,11 @@
       client = [Math.floor(pageWidth * r), Math.floor(pageHeight * r) - caption];
     } else {
       client = [device(form.css.clientWidth), device(form.css.clientHeight)];
-      left = device(form.css.left), top = device(form.css.top);
+      // The window stays on the page, as a desktop keeps a window on its
+      // screen: at its stored place where that fits, else as near as fits.
+      const width = client[0] + 2 * frame, height = client[1] + 2 * frame + caption;
+      left = Math.max(0, Math.min(device(form.css.left), Math.floor(pageWidth * r) - width));
+      top = Math.max(0, Math.min(device(form.css.top), Math.floor(pageHeight * r) - height));
     }
     client = client.map((v) => Math.max(0, v));
     const css = (px) => px / r + 'px';
