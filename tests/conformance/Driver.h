@@ -76,6 +76,11 @@ class Driver {
   // case waits for the close itself.
   virtual void WhileNextBoxIsOpen(std::function<void()> whileOpen) = 0;
 
+  // Whether the system's entries can hold a NUL (typed, pasted or set); where
+  // they end their text at one, no NUL can be put there (the cases that
+  // need one skip).
+  virtual bool EntriesHoldNul() { return true; }
+
   // Where the backend's window manager answers at once, makes it answer a
   // show state only later (until the next WaitFor or RunEvents); elsewhere nothing.
   virtual void DelayShowStates(bool delay) { (void)delay; }

@@ -84,6 +84,29 @@ TEST_F(StartCommandTest, EmptyEntriesShowNothingBetweenTheApostrophes) {
   ExpectSetupState();
 }
 
+// A NUL typed or pasted into an entry fails the start like any other
+// character, the whole text quoted; the box shows it as U+FFFD, never as the
+// end of its text.
+TEST_F(StartCommandTest, ANulInAnEntryFailsTheStartAndShowsInTheBox) {
+  using namespace std::string_literals;
+  const struct {
+    std::string entry, shown;
+  } kCases[] = {
+      {"12\0"s, "'12\xEF\xBF\xBD' is not a valid integer value."},
+      {"1\0 2"s, "'1\xEF\xBF\xBD 2' is not a valid integer value."},
+      {"\0"s, "'\xEF\xBF\xBD' is not a valid integer value."},
+  };
+  std::size_t boxes = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.shown);
+    Start(c.entry, "10", "1000");
+    ASSERT_EQ(hp->MessageBoxes().size(), ++boxes);
+    EXPECT_EQ(hp->MessageBoxes().back().text, c.shown);
+    EXPECT_EQ(Form1->Edit1->Text(), c.entry) << "the entry keeps what it holds";
+    ExpectSetupState();
+  }
+}
+
 TEST_F(StartCommandTest, TimersTickWhileTheErrorBoxIsOpen) {
   int ticksWhileOpen = -1;
   hp->onMessageBox = [&](const ui::HeadlessPlatform::MessageBoxCall&) {

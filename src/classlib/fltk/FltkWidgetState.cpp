@@ -4,6 +4,9 @@
 
 #include <FL/Fl_Input_.H>
 
+#include <algorithm>
+#include <string>
+
 namespace ui {
 
 void FltkPlatform::SetTabOrder(Handle formHandle, const Handle* controls, std::size_t count) {
@@ -34,8 +37,11 @@ std::string FltkPlatform::GetText(Handle handle) {
       const char* label = node->widget->label();
       return label ? label : "";
     }
-    case FltkNode::Kind::Edit:
-      return static_cast<Fl_Input_*>(node->widget)->value();
+    case FltkNode::Kind::Edit: {
+      // Every byte the entry holds: a pasted NUL does not end its text.
+      const Fl_Input_* input = static_cast<Fl_Input_*>(node->widget);
+      return std::string(input->value(), static_cast<std::size_t>(std::max(0, input->size())));
+    }
     case FltkNode::Kind::Button:
       return node->text;
   }

@@ -44,7 +44,10 @@
 //     lookup of what the system names is its own code, tested where it can
 //     be forged (headless: FocusTest's click notices).
 // 10. Texts are UTF-8 both ways and round-trip: GetText gives back what
-//     SetText set, line breaks and all.
+//     SetText set, line breaks and all. GetText gives every character the
+//     system's control holds, a NUL included: a text is never cut at one
+//     (the backend). A box shows its text whole: a NUL in it shows as
+//     U+FFFD, since the systems' box texts end at one (PlatformBase).
 // 11. Density: PixelsPerInch is what the system reports to the program, 96
 //     where it says nothing. The library scales the forms' places, sizes and
 //     fonts by it (Scaling.h); a backend scales nothing of a form itself, and

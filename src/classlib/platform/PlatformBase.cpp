@@ -103,12 +103,30 @@ bool PlatformBase::StartTimer(Listener* listener, std::uint32_t milliseconds) {
   return DoStartTimer(listener, std::max(milliseconds, kTimerFloorMs));
 }
 
+namespace {
+
+// The systems' box texts end at a NUL: one shows as the replacement character.
+std::string WithoutNul(const std::string& text) {
+  if (text.find('\0') == std::string::npos) return text;
+  std::string shown;
+  shown.reserve(text.size() + 16);
+  for (char c : text) {
+    if (c == '\0')
+      shown += "\xEF\xBF\xBD";
+    else
+      shown += c;
+  }
+  return shown;
+}
+
+}  // namespace
+
 void PlatformBase::OpenBox(Handle owner, const std::string& text, const std::string& caption,
                            BoxStyle style, BoxClosed closed) {
   FlushPixels();  // what was drawn shows before the box
   const Handle wasActive = ActiveForm();
   auto ran = std::make_shared<bool>(false);
-  DoOpenBox(owner, text, caption, style,
+  DoOpenBox(owner, WithoutNul(text), WithoutNul(caption), style,
             [this, wasActive, ran, closed = std::move(closed)](BoxResult result) {
               if (*ran) return;  // once, however the backend reports it
               *ran = true;

@@ -70,9 +70,10 @@ class WebPlatform final : public PlatformBase {
   void RunEventLoop() override;
   void Quit() override;
   ShowState LaunchShowState() override { return ShowState::Normal; }  // a page has no launch request
-  // A page lays out in CSS pixels, 96 to the inch by definition; the browser
-  // maps them to the screen's own (its zoom and the device's density).
-  int PixelsPerInch() override { return 96; }
+  // A CSS pixel is 1/96 inch by definition, and devicePixelRatio device
+  // pixels (the screen's density and the page's zoom): the program's
+  // windows are in device pixels, scaled by the library as on a desktop.
+  int PixelsPerInch() override;
 
   Handle CreateForm(const FormDesc& desc, Listener* listener) override;
   void SetTabOrder(Handle form, const Handle* controls, std::size_t count) override;

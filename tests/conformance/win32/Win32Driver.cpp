@@ -134,6 +134,9 @@ class Win32Driver final : public Driver {
     }
   }
 
+  // An edit control's text ends at its first NUL, whether set, typed or pasted.
+  bool EntriesHoldNul() override { return false; }
+
   void WhileNextBoxIsOpen(std::function<void()> whileOpen) override {
     whileOpen_ = std::move(whileOpen);
     boxesBefore_ = Boxes();
