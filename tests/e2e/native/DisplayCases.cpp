@@ -305,8 +305,6 @@ std::vector<Window> WindowsOf(Display* display, long pid) {
   return found;
 }
 
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
-
 }  // namespace
 
 // The display goes away under the running program: the X server ends, or its
@@ -369,7 +367,7 @@ void DisplayGoesAway() {
     Display* watch = nullptr;
     WaitFor([&] { return (watch = XOpenDisplay(display.c_str())) != nullptr; }, 5000);
     if (!CHECK(watch != nullptr, what + ": the driver connects to " + display)) continue;
-    XSetErrorHandler(IgnoreErrors);
+    // The driver's handler already ignores errors on windows that went.
     std::vector<Window> windows;
     const bool shows = WaitFor([&] { return !(windows = WindowsOf(watch, program.pid)).empty() || program.Ended(); }, kWait);
     if (!CHECK(shows && !program.Ended(), what + ": the program's window shows on " + display + " (" +
@@ -385,7 +383,6 @@ void DisplayGoesAway() {
     }
     // The driver's own connection goes first, so that the server's end is no fault of the driver.
     XCloseDisplay(watch);
-    XSetErrorHandler(nullptr);
     if (c.serverEnds) server.End(SIGTERM);
     if (!CHECK(program.WaitEnded(5000), what + ": the program ends by itself")) continue;
     CHECK(WIFEXITED(program.status) && WEXITSTATUS(program.status) == 1,
