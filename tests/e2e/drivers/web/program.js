@@ -160,20 +160,20 @@ function pageReaders() {
   });
 }
 
-const KEYS = { Enter: 'Enter', Space: 'Space', Escape: 'Escape', Tab: 'Tab', Backspace: 'Backspace', Down: 'ArrowDown',
+const KEYS = { Enter: 'Enter', Space: ' ', Escape: 'Escape', Tab: 'Tab', Backspace: 'Backspace', Down: 'ArrowDown',
                Up: 'ArrowUp', End: 'End', Home: 'Home', F4: 'F4', Delete: 'Delete' };
 const MODIFIERS = { Ctrl: 'Control', Shift: 'Shift', Alt: 'Alt' };
 
 export class WebProgram {
   // Opens the page at url in a browser context of its own, at density (dots per inch).
-  static async open(browser, url, { density = 96 } = {}) {
+  // screen: the viewport in device pixels; scripts: more to run before the page's own.
+  static async open(browser, url, { density = 96, screen = SCREEN, scripts = [] } = {}) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     const scale = density / 96;
-    await page.setViewport({ width: Math.round(SCREEN.w / scale), height: Math.round(SCREEN.h / scale), deviceScaleFactor: scale });
-    await page.evaluateOnNewDocument(audioTap);
-    await page.evaluateOnNewDocument(pageReaders);
-    const p = new WebProgram(context, page, scale);
+    await page.setViewport({ width: Math.round(screen.w / scale), height: Math.round(screen.h / scale), deviceScaleFactor: scale });
+    for (const s of [audioTap, pageReaders, ...scripts]) await page.evaluateOnNewDocument(s);
+    const p = new this(context, page, scale);
     page.on('pageerror', (e) => p.errors.push(String(e.message || e)));
     page.on('console', (m) => m.type() === 'error' && p.errors.push(m.text()));
     await page.mouse.move(1000 / scale, 800 / scale);
