@@ -71,7 +71,7 @@ export async function openPageDriver(run, engine) {
   };
   return {
     pageFolder: page,
-    async start({ density = 96, launch: request = 'normal', windowManager = true, depth = 24, dpiSetting, open = 'served', screen } = {}) {
+    async start({ density = 96, launch: request = 'normal', windowManager = true, depth = 24, dpiSetting, open = 'served', screen, phone = false } = {}) {
       if (request !== 'normal') throw new Missing('start option launch');
       if (!windowManager) throw new Missing('start option windowManager');
       if (depth !== 24) throw new Missing('start option depth');
@@ -83,7 +83,7 @@ export async function openPageDriver(run, engine) {
       else if (open !== 'served') throw new Missing(`start option open ${open}`);
       const b = await browserAt(scale);
       if ('preludeFolder' in b) b.preludeFolder = from;
-      const p = await engine.Program.open(b, url, { density: scale * 96, screen });
+      const p = await engine.Program.open(b, url, { density: scale * 96, screen, phone });
       try {
         await p.up(15000);
       } catch (e) {

@@ -6,8 +6,9 @@
 //   browser.createBrowserContext() -> a WebDriver session (a MiniBrowser of its own)
 //   context.newPage(), context.close()
 //   page.goto, evaluate, evaluateOnNewDocument, exposeFunction, on('console' | 'pageerror'),
-//   page.mouse (move, down, up, click, wheel), page.keyboard (down, up, press, type, sendCharacter),
-//   page.screenshot, page.setViewport, page.bringToFront, page.close
+//   page.mouse (move, down, up, click, wheel), page.touchscreen (tap),
+//   page.keyboard (down, up, press, type, sendCharacter),
+//   page.screenshot, page.setViewport, page.title, page.bringToFront, page.close
 // Classic WebDriver has no script that runs before a page's own, and carries
 // no console. So every page this browser opens must load `prelude.js` from
 // its own folder before its scripts (withPrelude copies a page so); the
@@ -20,6 +21,7 @@ import { request } from 'node:http';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
 
+import { Missing } from '../../lib/check.js';
 import { decodePng, encodePng } from '../../lib/png.js';
 
 export const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
@@ -289,6 +291,13 @@ class WebKitPage {
         actions: [{ type: 'scroll', origin: 'viewport', x: Math.round(page.pointer.x), y: Math.round(page.pointer.y), deltaX, deltaY }],
       }]),
     };
+    this.touchscreen = {
+      tap: (x, y) => page.actions([{
+        type: 'pointer', id: 'finger', parameters: { pointerType: 'touch' },
+        actions: [{ type: 'pointerMove', origin: 'viewport', x: Math.round(x), y: Math.round(y), duration: 0 },
+                  { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }],
+      }]),
+    };
     const keys = (list) => page.actions([{ type: 'key', id: 'keyboard', actions: list }]);
     this.keyboard = {
       down: (k) => keys([{ type: 'keyDown', value: keyValue(k) }]),
@@ -415,7 +424,8 @@ class WebKitPage {
   }
 
   // The viewport in CSS pixels; its ratio is the browser's (GDK_SCALE).
-  async setViewport({ width, height, deviceScaleFactor = 1 }) {
+  async setViewport({ width, height, deviceScaleFactor = 1, isMobile = false }) {
+    if (isMobile) throw new Missing('start option phone');
     if (deviceScaleFactor !== this.context.browser.scale)
       throw new Error(`this WebKit runs at ${this.context.browser.scale} device pixels a CSS pixel, not ${deviceScaleFactor}`);
     // The window's frame and bars around the viewport, measured once.
@@ -456,6 +466,10 @@ class WebKitPage {
     const img = await this.pixels(clip);
     const png = encodePng(img.width, img.height, img.rgba);
     return encoding === 'base64' ? png.toString('base64') : png;
+  }
+
+  title() {
+    return this.send('GET', '/title');
   }
 
   async bringToFront() {
