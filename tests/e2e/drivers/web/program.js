@@ -171,6 +171,16 @@ export class WebProgram {
   // says (980 CSS pixels wide without one) and has a touch screen.
   static async open(browser, url, { density = 96, screen = SCREEN, scripts = [], phone = false } = {}) {
     const context = await browser.createBrowserContext();
+    try {
+      return await this.openIn(context, url, { density, screen, scripts, phone });
+    } catch (e) {
+      // A context left open holds the engine's one session (WebKit's).
+      await context.close().catch(() => {});
+      throw e;
+    }
+  }
+
+  static async openIn(context, url, { density, screen, scripts, phone }) {
     const page = await context.newPage();
     const scale = density / 96;
     await page.setViewport({ width: Math.round(screen.w / scale), height: Math.round(screen.h / scale), deviceScaleFactor: scale,
@@ -181,7 +191,7 @@ export class WebProgram {
     p.phone = phone;
     page.on('pageerror', (e) => p.errors.push(String(e.message || e)));
     page.on('console', (m) => m.type() === 'error' && p.errors.push(m.text()));
-    await page.mouse.move(1000 / scale, 800 / scale);
+    await page.mouse.move(Math.min(1000, screen.w - 2) / scale, Math.min(800, screen.h - 2) / scale);
     await page.goto(url, { waitUntil: 'load' });
     return p;
   }
@@ -365,7 +375,9 @@ export class WebProgram {
 
   async hover(target) {
     if (target === null) {
-      await this.page.mouse.move(1000 / this.scale, 800 / this.scale);
+      // Far from the window, but on a screen smaller than that.
+      const s = this.scale;
+      await this.page.mouse.move(Math.min(1000, this.screen.w - 2) / s, Math.min(800, this.screen.h - 2) / s);
       return this.now();
     }
     let x, y;

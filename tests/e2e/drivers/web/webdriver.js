@@ -437,6 +437,8 @@ class WebKitPage {
       await pause(50);
     }
     const [w, h] = await this.evaluate(() => [innerWidth, innerHeight]);
+    // MiniBrowser's window keeps a least size (447 CSS pixels wide).
+    if (w > width || h > height) throw new Missing(`screen of ${width}x${height} CSS pixels (its window stays ${w}x${h})`);
     if (w !== width || h !== height) throw new Error(`the viewport stays ${w}x${h}, not ${width}x${height}`);
   }
 
