@@ -6,6 +6,7 @@
 # dots every 100 ms beside control pages. A few minutes.
 # Extra arguments go to bench.js (--max-dots N for a quick look).
 set -uo pipefail
+status=0
 cd "$(dirname "$0")/../.."
 bash scripts/install-deps.sh
 bash scripts/build.sh web >/dev/null || exit 1
@@ -19,4 +20,8 @@ rm -rf build/bench-web/profile build/bench-web/profile-idle build/bench-web/prof
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), chromium $(dpkg-query -W -f='${Version}' chromium 2>/dev/null), emscripten $(dpkg-query -W -f='${Version}' emscripten 2>/dev/null)"
 ls -l build/web/velmora.wasm build/web/velmora.js | awk '{ print "  " $5 " bytes  " $9 }'
 timeout 120 node bench/web/put-costs.js build/bench-web/profile-costs || exit 1
-timeout 1800 node bench/web/bench.js build/web build/bench-web/profile "$@"
+timeout 1800 node bench/web/bench.js build/web build/bench-web/profile "$@" || status=1
+# The same ticks, pixels and idle show in each engine, one table an engine.
+rm -rf build/bench-web/engines
+timeout 1800 node bench/web/engines.js build/web build/bench-web/engines chromium firefox webkit || status=1
+exit $status
