@@ -19,9 +19,9 @@ packages=(
   openbox x11-xserver-utils xdotool tesseract-ocr tesseract-ocr-rus libx11-dev libxtst-dev libxres-dev debootstrap
   # the native program under XWayland, whose compositor ends under it in an end-to-end case
   weston xwayland
-  # the web page: emscripten (it brings Debian's node and acorn), the browser it is tried in, and
-  # fonts with Cyrillic for its texts
-  emscripten chromium fonts-dejavu-core fonts-liberation
+  # the web page: emscripten (it brings Debian's node and acorn), the three browser engines it is
+  # tried in (WebKitGTK's MiniBrowser comes with its WebDriver), and fonts with Cyrillic for its texts
+  emscripten chromium firefox-esr webkit2gtk-driver fonts-dejavu-core fonts-liberation
 )
 # npm for the browser tests' driver; Debian's conflicts with a node that is not Debian's own, so
 # only where there is none.

@@ -4,7 +4,8 @@
 #  - the conformance suite on the headless backend, with boxes that close
 #    at once and with boxes that wait, on the FLTK backend under openbox
 #    in Xvfb, on the Win32 backend under Wine, and on the web backend in
-#    headless Chromium (each case counts),
+#    each browser engine: Chromium and Firefox ESR headless, WebKitGTK's
+#    MiniBrowser in Xvfb (each case counts),
 #  - the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 #  - a bounded libFuzzer run over the entry conversion,
 #  - the end-to-end cases and resource checks of the real velmora.exe under
@@ -16,7 +17,8 @@
 #  - the end-to-end cases of the native program under openbox in Xvfb, and
 #    its .deb installed into a clean Debian root (each check counts),
 #  - the table of end-to-end cases (tests/e2e/cases.js) on the page in
-#    headless Chromium: each PASS or FAIL line counts, SKIP and TODO do not,
+#    Chromium, in Firefox ESR and in WebKitGTK, a part each: each PASS or
+#    FAIL line counts, SKIP and TODO do not,
 #    and a case marked as a known failure that passes is a FAIL.
 # Every part leaves a log; tally alone counts what the logs say.
 set -uo pipefail
@@ -137,13 +139,19 @@ if build desktop; then
   part install native_package
 fi
 
+# The page in each browser engine: the table of cases, then the conformance suite.
+web_engines=(chromium firefox webkit)
 if build web; then
-  part e2e-chromium bash tests/e2e/run.sh chromium
-  echo "chromium screenshots: $root/build/e2e/chromium"
+  for engine in "${web_engines[@]}"; do
+    part "e2e-$engine" bash tests/e2e/run.sh "$engine"
+    echo "$engine screenshots: $root/build/e2e/$engine"
+  done
 fi
 
 if build web-conformance; then
-  part conformance-web bash tests/conformance/web/run.sh
+  for engine in "${web_engines[@]}"; do
+    part "conformance-web-$engine" bash tests/conformance/web/run.sh "$engine"
+  done
 fi
 
 # The suite on Win32 is built apart, with GoogleTest from its sources.

@@ -10,6 +10,7 @@
 # processor time (about ten minutes; its ARGS: --seconds S, --runs N,
 # --only SUBSTRING, --threads, --page FOLDER).
 set -uo pipefail
+status=0
 cd "$(dirname "$0")/../.."
 bash scripts/install-deps.sh
 bash scripts/build.sh web >/dev/null || exit 1
@@ -28,4 +29,8 @@ if [ "${1:-}" = --idle-ways ]; then
   exec timeout 3600 node bench/web/idle-ways.js build/bench-web/profile-ways "$@"
 fi
 timeout 120 node bench/web/put-costs.js build/bench-web/profile-costs || exit 1
-timeout 1800 node bench/web/bench.js build/web build/bench-web/profile "$@"
+timeout 1800 node bench/web/bench.js build/web build/bench-web/profile "$@" || status=1
+# The same ticks, pixels and idle show in each engine, one table an engine.
+rm -rf build/bench-web/engines
+timeout 1800 node bench/web/engines.js build/web build/bench-web/engines chromium firefox webkit || status=1
+exit $status

@@ -1,7 +1,7 @@
 // The program's cases, written once for every target: what a user does and
 // sees, through the primitives of README.md. Coordinates are device pixels;
 // the stored layout is scaled by p.scale.
-import { check, checkEq, medianGap, note, pause, show, waitFor } from './lib/check.js';
+import { Missing, check, checkEq, medianGap, note, pause, show, waitFor } from './lib/check.js';
 import { CAPTION, CONTROLS, ENTRIES, FORM, HELP_CAPTION, HELP_LINES, byName, controlRect, errorText, scaled } from './lib/form.js';
 import { BLACK, WHITE, contains, inside, reddish, showRect } from './lib/picture.js';
 import { readFileSync } from 'node:fs';
@@ -143,6 +143,46 @@ async function expectSetupState(p, when) {
     check(Math.abs(e.w - r.w) <= 2 && Math.abs(e.h - r.h) <= 2, `${when}: ${c.name}'s size ${showRect(e)}, stored ${showRect(r)}`);
   }
   return { w, shown };
+}
+
+// The client area of window w fills its screen below the title bar.
+const fillsScreen = ({ client: c, screen: s }, scale) =>
+  c.x === s.x && c.w === s.w && c.y + c.h === s.y + s.h && c.y - s.y < 60 * scale;
+
+// On a small screen: the page fills it, and what the user must reach lies on
+// it and takes the pointer (`click`) or a finger (`tap`); the show fills it
+// and the close box ends the program.
+async function reachable(p, screen, on, press) {
+  const w = await p.window();
+  checkEq([w.screen.w, w.screen.h], [screen.w, screen.h], `${on}: the page is laid out on the whole screen`);
+  check(inside(w.frame, w.screen), `${on}: the window ${showRect(w.frame)} lies on the screen ${showRect(w.screen)}`);
+  check(w.closeBox && inside(w.closeBox, w.screen), `${on}: the close box ${showRect(w.closeBox)} lies on the screen`);
+  const shown = await p.controls();
+  for (const c of CONTROLS)
+    check(shown[c.name] && inside(shown[c.name], w.screen), `${on}: ${c.name} ${showRect(shown[c.name])} lies on the screen`);
+  await p.shot();
+  for (const [name, text] of [['Edit1', '700'], ['Edit2', '300'], ['Edit3', '0']]) {
+    await p[press](name);
+    await p.type(text);
+    checkEq((await p.controls())[name].text, text, `${on}: ${name} after a ${press} and typing`);
+  }
+  await p[press]('BitBtn1');
+  const box = await waitBox(p, HELP_CAPTION);
+  if (check(box, `${on}: a ${press} on BitBtn1 opens the help box`)) {
+    check(inside(box.frame, w.screen), `${on}: the help box ${showRect(box.frame)} lies on the screen`);
+    await p[press]('box:OK');
+    check(await waitNoBox(p), `${on}: a ${press} on OK closes it`);
+  }
+  await p[press]('Button1');
+  if (await waitShow(p, on)) {
+    const s = await p.window();
+    check(fillsScreen(s, p.scale), `${on}: the show's client area ${showRect(s.client)} fills the screen ${showRect(s.screen)} below the title bar`);
+    await pause(1500);
+    const pic = await p.capture(s.client);
+    check(whiteIn(pic, s.client) >= 300, `${on}: the dots fall (${whiteIn(pic, s.client)} white device pixels)`);
+  }
+  await p[press]('close');
+  checkEq(await p.waitExit(3000), 0, `${on}: a ${press} on the close box ends the program with`);
 }
 
 export const cases = [
@@ -781,6 +821,39 @@ export const cases = [
     },
   },
   {
+    name: 'nul-in-entry',
+    summary: 'a text with a NUL pasted into an entry is taken whole: a period fails, and the box quotes the whole text with the NUL shown as U+FFFD; a dot count draws nothing',
+    async run(t) {
+      // The entry, the text pasted into it; the others hold good texts. A
+      // dot count that is no number draws nothing and opens no box: cut at
+      // its NUL, "1\0 2" would draw a dot a tick.
+      for (const [entry, text] of [['Edit1', '12\0'], ['Edit1', '1\0 2'], ['Edit3', '\u00005'], ['Edit2', '1\0 2']]) {
+        const what = `${show(text)} in ${entry}`;
+        const p = await t.start();
+        const good = { Edit1: '100', Edit2: '10', Edit3: '0' };
+        for (const name of ENTRIES) if (name !== entry) await p.fill(name, good[name]);
+        await p.click(entry);
+        await p.key('Ctrl+A');
+        await p.key('Backspace');
+        await p.paste(text);
+        await p.click('Button1');
+        await p.hover(null);
+        if (entry === 'Edit2') {
+          if (!(await waitShow(p, what))) continue;
+          const c = (await p.window()).client;
+          await pause(1200);
+          checkEq(whiteIn(await p.capture(c), c), 0, `${what}: white pixels after 1,200 ms of ticks every 100 ms`);
+          checkEq((await p.boxes()).length, 0, `${what}: boxes open`);
+        } else {
+          const box = await waitBox(p, CAPTION);
+          if (check(box, `${what}: the error box opens`)) await expectErrorBox(p, box, text.replace(/\0/g, '\uFFFD'), what);
+          check(Object.keys(await p.controls()).length === 5, `${what}: the setup state stays`);
+        }
+        await p.end();
+      }
+    },
+  },
+  {
     name: 'beep',
     summary: 'the alert at the period from Edit3 (10 ms at least), none at 0, 500 ms after a start failed on Edit1',
     async run(t) {
@@ -932,6 +1005,86 @@ export const cases = [
     },
   },
   {
+    name: 'ratios',
+    summary: 'at device pixel ratios 1, 1.25, 1.5, 2 and 3 the window scales and every dot is one white device pixel; a change of ratio in the show (a zoom) paints it black again, and its dots stay single white device pixels',
+    bound: 240000,
+    async run(t) {
+      // A tick of `dots` on the client area c: the new white device pixels, and those neither black nor white.
+      const tick = async (p, c, dots) => {
+        const a = await p.capture(c);
+        const b = await nextTick(p, c, a, 3000);
+        return { drawn: b ? whiteIn(b, c) - whiteIn(a, c) : 0, grey: a.count(c, (col) => !bw(col)) };
+      };
+      let ran = 0;
+      for (const ratio of [1, 1.25, 1.5, 2, 3]) {
+        const at = `at a ratio of ${ratio}`;
+        let p;
+        try {
+          p = await t.start({ density: 96 * ratio });
+        } catch (e) {
+          if (!(e instanceof Missing)) throw e;
+          note(`${at}: not here (the driver has no ${e.missing})`);
+          continue;
+        }
+        ++ran;
+        const w = await p.window();
+        check(Math.abs(w.client.w - FORM.clientWidth * ratio) <= 1 && Math.abs(w.client.h - FORM.clientHeight * ratio) <= 1,
+          `${at}: the client area ${showRect(w.client)} is the stored 161x116 scaled`);
+        await pressStart(p, '700', '400', '0');
+        if (!(await waitShow(p, at))) continue;
+        const c = (await p.window()).client;
+        await nextTick(p, c, await p.capture(c), 3000);
+        const { drawn, grey } = await tick(p, c, 400);
+        check(drawn <= 400 && drawn >= 385, `${at}: a tick of 400 dots made ${drawn} new white device pixels`);
+        checkEq(grey, 0, `${at}: device pixels of the show neither black nor white`);
+        await p.end();
+      }
+      check(ran >= 2, `the case ran at ${ran} ratios`);
+      // The zoom: from 1 to 2 and to 1.25 during the show, on a screen that
+      // is whole CSS pixels at each.
+      const p = await t.start({ screen: { w: 1200, h: 960 } });
+      if (!has(p, 'zoom')) return note('no zoom here');
+      await pressStart(p, '700', '400', '0');
+      if (!(await waitShow(p, 'before the zoom'))) return;
+      await pause(1600);
+      for (const ratio of [2, 1.25]) {
+        const at = `zoomed to ${ratio}`;
+        await p.zoom(ratio);
+        const fills = await waitFor(async () => {
+          const w = await p.window();
+          return w.state === 'maximized' && fillsScreen(w, ratio);
+        }, 3000);
+        const c = (await p.window()).client;
+        check(fills, `${at}: the show fills the screen: ${showRect(c)}`);
+        const first = await p.capture(c);
+        // Painted black again: at most the ticks since the change are on it, not the 1,600 ms before.
+        check(whiteIn(first, c) <= 3 * 400, `${at}: ${whiteIn(first, c)} white device pixels just after the change (the show painted black again)`);
+        await nextTick(p, c, first, 3000);
+        const { drawn, grey } = await tick(p, c, 400);
+        check(drawn <= 400 && drawn >= 385, `${at}: a tick of 400 dots made ${drawn} new white device pixels`);
+        checkEq(grey, 0, `${at}: device pixels of the show neither black nor white`);
+      }
+    },
+  },
+  {
+    name: 'small-screen',
+    summary: 'on a screen of 320x480 the window, every control, a box and the close box lie on the screen and take a click and a touch; the show fills what the page has',
+    async run(t) {
+      const screen = { w: 320, h: 480 };
+      const p = await t.start({ screen });
+      await reachable(p, screen, '320x480', 'click');
+    },
+  },
+  {
+    name: 'phone',
+    summary: 'on a phone\'s screen (360x640 CSS pixels at a ratio of 3, touch) the page is laid out at the screen\'s width; the window, its controls, a box and the close box lie on the screen and take a touch; the show fills the screen',
+    async run(t) {
+      const screen = { w: 1080, h: 1920 };
+      const p = await t.start({ screen, density: 288, phone: true });
+      await reachable(p, screen, 'a phone', 'tap');
+    },
+  },
+  {
     name: 'density-setting',
     summary: 'a density setting that is no number or out of reason is taken as 96',
     async run(t) {
@@ -965,9 +1118,30 @@ export const cases = [
         const r = await t.driver.startFailing(way);
         checkEq(r.status, 1, `${way}: the exit status`);
         check(r.message && r.message.trim().length > 10, `${way}: it says why: ${show(r.message)}`);
-        check(!/again/i.test(r.message || ''), `${way}: it offers no start again that would fail the same way: ${show(r.message)}`);
+        check(!/start (velmora )?again/i.test(r.message || ''), `${way}: it offers no start again that would fail the same way: ${show(r.message)}`);
         for (const part of startFailures[way] || []) check((r.message || '').includes(part), `${way}: it says ${show(part)}: ${show(r.message)}`);
       }
+    },
+  },
+  {
+    name: 'from-disk',
+    summary: 'the page opened from disk (a file:// address, as a double-click opens it) starts: its window and controls show, a bad entry gives the error box, a good start runs the show',
+    async run(t) {
+      const p = await t.start({ open: 'disk' });
+      await expectSetupState(p, 'from disk');
+      await pressStart(p, 'q', '0', '0');
+      const box = await waitBox(p, CAPTION);
+      if (check(box, 'a bad entry: the error box opens')) {
+        await expectErrorBox(p, box, 'q', 'from disk');
+        await p.key('Enter');
+        check(await waitNoBox(p), 'the box closes on Enter');
+      }
+      await pressStart(p, '100', '50', '0');
+      if (await waitShow(p, 'from disk')) {
+        const c = (await p.window()).client;
+        check(await nextTick(p, c, await p.capture(c), 3000), 'the dots fall');
+      }
+      checkEq(await p.log(), [], 'what the page reported');
     },
   },
   {

@@ -2,23 +2,47 @@
 // failures (todo), each with its reason. A todo case still runs: while it
 // fails its line says TODO, and once it passes its line is a FAIL that asks
 // for the mark to go.
+// What no page can have, in any browser engine.
+const page = {
+  'density-setting': 'a browser has no density setting of its own to spoil',
+  launch: 'a page gets no request to start maximized or minimized',
+  'display-depth': 'a browser renders at the depth it chooses',
+  'no-window-manager': 'the page draws its own frame; there is no window manager to leave out',
+  titles: 'a page has one title, read in the setup case',
+  paste: 'a pasted text arrives whole as one event; X selections are the native program\'s',
+  'forged-notices': 'Windows messages only',
+  resources: 'the executable\'s resources only',
+};
+
+// The page's own ways, which a desktop program has no part in.
+const desktop = {
+  ratios: 'a desktop program takes its density at start, and the density case holds 96, 144 and 192 dpi; no zoom',
+  'small-screen': 'the page\'s own screen sizes; a desktop window on a small screen is the window manager\'s',
+  phone: 'a phone\'s browser only',
+  'from-disk': 'a page opened from a file:// address; a desktop program is always started from disk',
+  'nul-in-entry': 'the system\'s own text calls end a text at its first NUL, so none reaches an entry; only a page\'s paste carries one',
+};
+
 export const skip = {
-  chromium: {
-    'density-setting': 'a browser has no density setting of its own to spoil',
-    launch: 'a page gets no request to start maximized or minimized',
-    'display-depth': 'a browser renders at the depth it chooses',
-    'no-window-manager': 'the page draws its own frame; there is no window manager to leave out',
-    titles: 'a page has one title, read in the setup case',
-    paste: 'a pasted text arrives whole as one event; X selections are the native program\'s',
-    'forged-notices': 'Windows messages only',
-    resources: 'the executable\'s resources only',
+  chromium: { ...page },
+  firefox: {
+    ...page,
+    phone: 'Firefox on the desktop lays a page out at its window\'s width whatever its viewport meta says, and puppeteer cannot make it a phone over BiDi',
+  },
+  webkit: {
+    ...page,
+    density: 'WebKitGTK scales a screen by whole numbers only (GDK_SCALE): no ratio of 1.5; the ratios case runs 1, 2 and 3',
+    phone: 'WebKitWebDriver has no phone to emulate: no viewport meta to honour, no touch screen',
+    'small-screen': 'MiniBrowser keeps its window at least 447 CSS pixels wide: no screen of 320x480',
   },
   native: {
+    ...desktop,
     frame: 'the window manager draws the frame',
     'forged-notices': 'Windows messages only',
     resources: 'the executable\'s resources only',
   },
   wine: {
+    ...desktop,
     'density-setting': 'Wine reads LogPixels as a number',
     'display-depth': 'the Wine desktop runs at the depth of its Xvfb',
     'no-window-manager': 'Wine\'s desktop is the window manager',
@@ -27,12 +51,41 @@ export const skip = {
   },
 };
 
+// The page's known faults, the same in every engine where nothing else says.
+const pageFaults = {
+  frame: 'the page draws a darker line outside the right and bottom borders, so the frame shows 170x144',
+  'long-texts': 'the page keeps a box text on one line, cut at the box\'s right edge',
+  density: 'the page sizes its canvas in CSS pixels: at a ratio of 1.5 or 2 a dot is a grey smudge',
+  ratios: 'the page sizes its canvas in CSS pixels: at a ratio other than 1 a dot is a grey smudge, and a zoom leaves it so',
+  'close-keyboard': 'the page has no window menu and does not take Alt+F4',
+  'start-failure': 'a page that cannot load stays blank with no exit status, or offers a start again that fails the same way',
+  'small-screen': 'the window keeps its stored place on a small screen: the close box and Пуск lie off it',
+  phone: 'the page has no viewport meta: a phone lays it out 980 CSS pixels wide, its close box a few device pixels',
+  'nul-in-entry': 'the page reads an entry\'s text up to its first NUL',
+  'from-disk': 'the page fetches velmora.wasm, which the browser refuses to a file:// page: it stays blank',
+};
+
+// WebKit's interpreter lets an exception thrown through an indirect call
+// escape its catch: the first error box ends the page.
+const webkitBox = 'the first error box ends the page in WebKit (RangeError: Maximum call stack size exceeded)';
+
 export const todo = {
-  chromium: {
-    frame: 'the page draws a darker line outside the right and bottom borders, so the frame shows 170x144',
-    'long-texts': 'the page keeps a box text on one line, cut at the box\'s right edge',
-    density: 'the page sizes its canvas in CSS pixels: at a ratio of 1.5 or 2 a dot is a grey smudge',
-    'close-keyboard': 'the page has no window menu and does not take Alt+F4',
-    'start-failure': 'a page that cannot load stays blank with no exit status, or offers a start again that fails the same way',
+  chromium: { ...pageFaults },
+  firefox: {
+    ...pageFaults,
+  },
+  webkit: {
+    ...pageFaults,
+    setup: webkitBox,
+    'conversion-rejected': webkitBox,
+    'error-box': webkitBox,
+    're-arm': webkitBox,
+    'many-dots': webkitBox,
+    'maximize-clears': webkitBox,
+    // Then WebKit keeps at most 524,288 characters in an input element.
+    'long-texts': `${webkitBox}; and WebKit cuts an entry of 2 MB to 524,288 characters`,
+    beep: webkitBox,
+    'close-box': webkitBox,
+    'nul-in-entry': webkitBox,
   },
 };

@@ -92,7 +92,7 @@ for (const c of cases) {
     await Promise.race([
       c.run(t),
       new Promise((_, reject) => {
-        timer = setTimeout(() => reject(new Error(`the case did not end within ${BOUND / 1000} s`)), BOUND);
+        timer = setTimeout(() => reject(new Error(`the case did not end within ${(c.bound || BOUND) / 1000} s`)), c.bound || BOUND);
       }),
     ]);
   } catch (e) {

@@ -28,6 +28,37 @@ export async function launch(profile) {
   });
 }
 
+// Debian's Firefox ESR, headless, driven over WebDriver BiDi.
+// The screen of a headless Firefox: the size its fullscreen takes.
+const FIREFOX_SCREEN = { width: 1280, height: 1024 };
+
+export function launchFirefox(profile, { screen = FIREFOX_SCREEN } = {}) {
+  return puppeteer.launch({
+    browser: 'firefox',
+    executablePath: process.env.VELMORA_FIREFOX || '/usr/bin/firefox-esr',
+    headless: true,
+    userDataDir: profile,
+    defaultViewport: { width: screen.width, height: screen.height },
+    extraPrefsFirefox: {
+      // No sound server here: a mock output lets an AudioContext run.
+      'media.cubeb.force_mock_context': true,
+      'media.autoplay.default': 0,
+      'media.autoplay.blocking_policy': 0,
+      // Fullscreen at once, with no notice over the page.
+      'full-screen-api.transition-duration.enter': '0 0',
+      'full-screen-api.transition-duration.leave': '0 0',
+      'full-screen-api.warning.timeout': 0,
+      'full-screen-api.warning.delay': 0,
+      // Timers keep their pace in a page behind another.
+      'dom.min_background_timeout_value': 4,
+      'dom.timeout.enable_budget_timer_throttling': false,
+      'browser.shell.checkDefaultBrowser': false,
+      'browser.startup.homepage_override.mstone': 'ignore',
+    },
+    env: { ...process.env, MOZ_HEADLESS_WIDTH: String(screen.width), MOZ_HEADLESS_HEIGHT: String(screen.height) },
+  });
+}
+
 // Runs in every page before its scripts. Every connection to an audio
 // destination goes through one AnalyserNode of that context, read every 5 ms:
 // a rise above the floor after quiet is an onset. Every source started is

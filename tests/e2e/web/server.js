@@ -18,11 +18,16 @@ const types = {
 
 // Serves folder; resolves to { url, close() }. Isolated, the pages get the
 // headers that make them cross-origin isolated, which gives their clock
-// (performance.now) its finest resolution.
-export function serve(folder, { isolated = false } = {}) {
+// (performance.now) its finest resolution. The paths in drop get no answer:
+// their connection is cut, as a failed network cuts it.
+export function serve(folder, { isolated = false, drop = [] } = {}) {
   const root = normalize(folder + sep);
   const server = createServer(async (req, res) => {
     let path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (drop.includes(path)) {
+      req.socket.destroy();
+      return;
+    }
     if (path.endsWith('/')) path += 'index.html';
     const file = normalize(join(root, path));
     if (!file.startsWith(root)) {

@@ -160,23 +160,38 @@ function pageReaders() {
   });
 }
 
-const KEYS = { Enter: 'Enter', Space: 'Space', Escape: 'Escape', Tab: 'Tab', Backspace: 'Backspace', Down: 'ArrowDown',
+const KEYS = { Enter: 'Enter', Space: ' ', Escape: 'Escape', Tab: 'Tab', Backspace: 'Backspace', Down: 'ArrowDown',
                Up: 'ArrowUp', End: 'End', Home: 'Home', F4: 'F4', Delete: 'Delete' };
 const MODIFIERS = { Ctrl: 'Control', Shift: 'Shift', Alt: 'Alt' };
 
 export class WebProgram {
   // Opens the page at url in a browser context of its own, at density (dots per inch).
-  static async open(browser, url, { density = 96 } = {}) {
+  // screen: the viewport in device pixels; scripts: more to run before the page's own.
+  // phone: a phone's browser, which lays a page out as its viewport meta
+  // says (980 CSS pixels wide without one) and has a touch screen.
+  static async open(browser, url, { density = 96, screen = SCREEN, scripts = [], phone = false } = {}) {
     const context = await browser.createBrowserContext();
+    try {
+      return await this.openIn(context, url, { density, screen, scripts, phone });
+    } catch (e) {
+      // A context left open holds the engine's one session (WebKit's).
+      await context.close().catch(() => {});
+      throw e;
+    }
+  }
+
+  static async openIn(context, url, { density, screen, scripts, phone }) {
     const page = await context.newPage();
     const scale = density / 96;
-    await page.setViewport({ width: Math.round(SCREEN.w / scale), height: Math.round(SCREEN.h / scale), deviceScaleFactor: scale });
-    await page.evaluateOnNewDocument(audioTap);
-    await page.evaluateOnNewDocument(pageReaders);
-    const p = new WebProgram(context, page, scale);
+    await page.setViewport({ width: Math.round(screen.w / scale), height: Math.round(screen.h / scale), deviceScaleFactor: scale,
+                             ...(phone ? { isMobile: true, hasTouch: true } : {}) });
+    for (const s of [audioTap, pageReaders, ...scripts]) await page.evaluateOnNewDocument(s);
+    const p = new this(context, page, scale);
+    p.screen = { ...screen };
+    p.phone = phone;
     page.on('pageerror', (e) => p.errors.push(String(e.message || e)));
     page.on('console', (m) => m.type() === 'error' && p.errors.push(m.text()));
-    await page.mouse.move(1000 / scale, 800 / scale);
+    await page.mouse.move(Math.min(1000, screen.w - 2) / scale, Math.min(800, screen.h - 2) / scale);
     await page.goto(url, { waitUntil: 'load' });
     return p;
   }
@@ -209,7 +224,8 @@ export class WebProgram {
   async window() {
     const w = await this.read('window');
     if (!w) return null;
-    return { frame: this.px(w.frame), client: this.px(w.client), caption: w.caption, state: w.state, screen: this.px(w.screen) };
+    return { frame: this.px(w.frame), client: this.px(w.client), caption: w.caption, state: w.state, screen: this.px(w.screen),
+             closeBox: this.px(w.closeBox) };
   }
 
   async icon() {
@@ -359,7 +375,9 @@ export class WebProgram {
 
   async hover(target) {
     if (target === null) {
-      await this.page.mouse.move(1000 / this.scale, 800 / this.scale);
+      // Far from the window, but on a screen smaller than that.
+      const s = this.scale;
+      await this.page.mouse.move(Math.min(1000, this.screen.w - 2) / s, Math.min(800, this.screen.h - 2) / s);
       return this.now();
     }
     let x, y;
@@ -388,7 +406,22 @@ export class WebProgram {
   }
 
   async resizeScreen(w, h) {
-    await this.page.setViewport({ width: Math.round(w / this.scale), height: Math.round(h / this.scale), deviceScaleFactor: this.scale });
+    this.screen = { w, h };
+    await this.page.setViewport({ width: Math.round(w / this.scale), height: Math.round(h / this.scale), deviceScaleFactor: this.scale,
+                                  ...(this.phone ? { isMobile: true, hasTouch: true } : {}) });
+  }
+
+  // The user zooms the page (or takes it to another screen): a CSS pixel
+  // becomes ratio device pixels; the screen keeps its device pixels.
+  async zoom(ratio) {
+    this.scale = ratio;
+    await this.resizeScreen(this.screen.w, this.screen.h);
+  }
+
+  // A touch at the middle of target, as click takes it.
+  async tap(target) {
+    const at = await this.where(target);
+    await this.page.touchscreen.tap(at.x, at.y);
   }
 
   title() {
