@@ -1,5 +1,5 @@
-// The driver's selection owner and reader, each on an X connection of its
-// own so that the cases' own connection and its event queue stay as they are.
+// The agent's selection owner and reader, each on an X connection of its
+// own so that the agent's own connection and its event queue stay as they are.
 #include "Selection.h"
 
 #include <X11/Xatom.h>
@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace e2e {
+namespace agent {
 
 namespace {
 
@@ -39,8 +39,8 @@ void Notify(Display* dpy, const XSelectionRequestEvent& r, Atom property) {
 
 }  // namespace
 
-SelectionOwner::SelectionOwner(const char* selection, std::string text, Hand hand, size_t piece)
-    : selection_(selection), text_(std::move(text)), hand_(hand), piece_(piece) {
+SelectionOwner::SelectionOwner(const char* selection, std::string text, Hand hand, size_t piece, double gapMs)
+    : selection_(selection), text_(std::move(text)), hand_(hand), piece_(piece), gapMs_(gapMs) {
   thread_ = std::thread([this] { Run(); });
   const double end = Ms() + 3000;
   while (!ready_ && Ms() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -74,8 +74,24 @@ void SelectionOwner::Run() {
     Atom property = 0, type = 0;
     size_t sent = 0;
     bool active = false;
+    double nextAt = -1;  // when the next piece goes; -1 while the last one waits to be taken
   } t;
+  // The next piece, or an empty one to end.
+  auto sendPiece = [&] {
+    const size_t n = std::min(piece_, text_.size() - t.sent);
+    XChangeProperty(dpy, t.requestor, t.property, t.type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text_.data() + t.sent), static_cast<int>(n));
+    t.sent += n;
+    t.nextAt = -1;
+    if (n == 0) {
+      t.active = false;
+      finished_ = true;
+      XSelectInput(dpy, t.requestor, NoEventMask);
+    }
+    XFlush(dpy);
+  };
   while (!stop_) {
+    if (t.active && t.nextAt >= 0 && Ms() >= t.nextAt) sendPiece();
     if (!WaitEvent(dpy, 10)) continue;
     XEvent e;
     XNextEvent(dpy, &e);
@@ -109,16 +125,9 @@ void SelectionOwner::Run() {
       }
     } else if (e.type == PropertyNotify && t.active && e.xproperty.window == t.requestor &&
                e.xproperty.atom == t.property && e.xproperty.state == PropertyDelete) {
-      // The requestor took the last piece: the next, or an empty one to end.
-      const size_t n = std::min(piece_, text_.size() - t.sent);
-      XChangeProperty(dpy, t.requestor, t.property, t.type, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(text_.data() + t.sent), static_cast<int>(n));
-      t.sent += n;
-      if (n == 0) {
-        t.active = false;
-        finished_ = true;
-        XSelectInput(dpy, t.requestor, NoEventMask);
-      }
+      // The requestor took the last piece: the next, at once or after the gap.
+      if (hand_ == Hand::IncrSlow) t.nextAt = Ms() + gapMs_;
+      else sendPiece();
     }
     XFlush(dpy);
   }
@@ -186,4 +195,4 @@ bool ReadSelection(const char* selection, double timeoutMs, std::string& text) {
   return ok;
 }
 
-}  // namespace e2e
+}  // namespace agent
