@@ -7,23 +7,12 @@ import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, writeFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { Missing, waitFor } from '../lib/check.js';
+import { Missing, pause, waitFor } from '../lib/check.js';
 import { Desk, run } from './native/desk.js';
-import { NativeProgram, Reader } from './native/program.js';
+import { NativeProgram, PASTE_WAYS, Reader } from './native/program.js';
 
 export const name = 'native';
 
-// The ways of handing a pasted text over that the paste case tries: with
-// its size, how it is sent, and whether it must land.
-const PASTE_WAYS = [
-  { name: 'Ctrl+V of 2 MB in an INCR that holds no size, as a clipboard tool sends it', hand: 'incr-no-size', size: 2 << 20, lands: true },
-  { name: 'Ctrl+V of 100 bytes in an INCR that holds no size', hand: 'incr-no-size', size: 100, lands: true },
-  { name: 'Ctrl+V of an INCR that holds no size and ends at once', hand: 'incr-no-size', size: 0, lands: true },
-  { name: 'a middle click on an INCR that holds no size and then stops', hand: 'incr-no-size-stall', primary: true, size: 100, lands: false },
-  { name: 'Ctrl+V of 2 MB in one property', hand: 'whole', size: 2 << 20, lands: true },
-  { name: 'a middle click on 2 MB in an INCR with its size, 4 kB a piece', hand: 'incr', primary: true, size: 2 << 20, piece: 4096, lands: true },
-  { name: 'Ctrl+V of 60 kB in an INCR whose 12 pieces come 500 ms apart, 6 s in all', hand: 'incr-slow', size: 59999, piece: 5000, gap: 500, lands: true },
-];
 
 export async function open(run_) {
   const program = process.env.VELMORA_NATIVE_PROGRAM || join(run_.root, 'build', 'desktop', 'velmora');
@@ -122,6 +111,13 @@ export async function open(run_) {
 
     pasteWays: PASTE_WAYS,
 
+    // How the display can go away under the running program, and what the program must say.
+    displayGoneWays: [
+      { name: 'the X server ends', says: 'lost the connection to the X display' },
+      { name: 'its windows are destroyed, then the X server ends', says: 'lost the connection to the X display' },
+      { name: 'another client destroys its windows and the X server stays', says: 'was destroyed by another X client' },
+    ],
+
     // A display that goes away under the running program: a desk of the
     // case's own, ended as the way says ('server-ends', 'windows-destroyed'
     // first, then the server).
@@ -137,8 +133,9 @@ export async function open(run_) {
       }
       p.display = d.display;
       p.goAway = async (way) => {
-        if (way === 'windows-destroyed') await d.call('destroyWindowsOf', { pid: p.child.pid });
-        if (way !== 'windows-destroyed-server-stays') await d.close();
+        if (way !== 'the X server ends') await d.call('destroyWindowsOf', { pid: p.child.pid });
+        await pause(300);
+        if (way !== 'another client destroys its windows and the X server stays') await d.close();
       };
       const end = p.end.bind(p);
       p.end = async () => {

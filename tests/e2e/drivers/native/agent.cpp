@@ -270,7 +270,7 @@ class Desk {
     XSync(dpy_, False);
   }
   std::string Manage(const Json& r) {
-    const Window w = static_cast<Window>(r["id"].Int());
+    const Window w = static_cast<Window>(r["window"].Int());
     const std::string what = r["what"].Str();
     // Source 2: the request comes from a pager, which managers always honour.
     if (what == "close") HasWindowManager() ? ToRoot(w, "_NET_CLOSE_WINDOW", {CurrentTime, 2}) : Delete(w);
@@ -539,9 +539,9 @@ struct Agent {
     if (op == "key") return desk.Key(r["keysym"].Str(), Strings(r["held"])), "{}";
     if (op == "type") return desk.Type(r["text"].Str()), "{}";
     if (op == "wm") return desk.Manage(r);
-    if (op == "titles") return desk.Titles(static_cast<Window>(r["id"].Int()));
-    if (op == "icon") return desk.Icon(static_cast<Window>(r["id"].Int()));
-    if (op == "visual") return desk.VisualOf(static_cast<Window>(r["id"].Int()));
+    if (op == "titles") return desk.Titles(static_cast<Window>(r["window"].Int()));
+    if (op == "icon") return desk.Icon(static_cast<Window>(r["window"].Int()));
+    if (op == "visual") return desk.VisualOf(static_cast<Window>(r["window"].Int()));
     if (op == "cover") return desk.Cover(BoxOf(r["rect"])), "{}";
     if (op == "destroyWindowsOf") {
       for (Window w : desk.Children(r["pid"].Int(), false)) XDestroyWindow(dpy, w);
@@ -574,7 +574,7 @@ struct Agent {
     }
     if (op == "record") {
       recorder.reset();
-      recorder = std::make_unique<RequestRecorder>(static_cast<Window>(r["id"].Int()));
+      recorder = std::make_unique<RequestRecorder>(static_cast<Window>(r["window"].Int()));
       return "{}";
     }
     if (op == "recorded") {

@@ -12,6 +12,7 @@ import { pause, waitFor } from '../../lib/check.js';
 export const ROOT_COLOUR = 0x3a6ea5;
 
 // Runs a command to its end with env; its output, or a rejection saying why.
+export { track };
 export function run(cmd, args, env, input, ms = 20000) {
   return new Promise((resolve, reject) => {
     const child = execFile(cmd, args, { env, timeout: ms, maxBuffer: 64 << 20, encoding: 'buffer' }, (err, out, errOut) => {
@@ -31,6 +32,13 @@ async function stop(child, ms = 3000) {
   await waitFor(() => ended(child), 1000);
 }
 
+// Whatever a desk started goes with the driver's process, however it ends.
+const living = new Set();
+process.on('exit', () => {
+  for (const child of living) if (!ended(child)) child.kill('SIGKILL');
+});
+const track = (child) => (living.add(child), child.on('exit', () => living.delete(child)), child);
+
 export class Desk {
   // { depth, windowManager, agent, work, name }
   static async open(o) {
@@ -39,8 +47,8 @@ export class Desk {
     d.windowManager = o.windowManager;
     d.name = o.name;
     const log = openSync(join(o.work, `xvfb-${o.name}.log`), 'w');
-    d.xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `1280x1024x${o.depth}`, '-nolisten', 'tcp', '-noreset'],
-      { stdio: ['ignore', log, log, 'pipe'] });
+    d.xvfb = track(spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `1280x1024x${o.depth}`, '-nolisten', 'tcp', '-noreset'],
+      { stdio: ['ignore', log, log, 'pipe'] }));
     closeSync(log);
     let number = '';
     d.xvfb.stdio[3].on('data', (b) => { number += b.toString(); });
@@ -52,7 +60,7 @@ export class Desk {
     d.env = { ...process.env, DISPLAY: d.display };
     delete d.env.WAYLAND_DISPLAY;
     await run('xsetroot', ['-solid', `#${ROOT_COLOUR.toString(16).padStart(6, '0')}`], d.env);
-    d.agent = spawn(o.agent, [], { env: d.env, stdio: ['pipe', 'pipe', 'inherit'] });
+    d.agent = track(spawn(o.agent, [], { env: d.env, stdio: ['pipe', 'pipe', 'inherit'] }));
     d.pending = new Map();
     d.nextId = 1;
     const lines = createInterface({ input: d.agent.stdout });
@@ -79,7 +87,7 @@ export class Desk {
     }
     if (o.windowManager) {
       const obLog = openSync(join(o.work, `openbox-${o.name}.log`), 'w');
-      d.openbox = spawn('openbox', ['--sm-disable'], { env: d.env, stdio: ['ignore', obLog, obLog] });
+      d.openbox = track(spawn('openbox', ['--sm-disable'], { env: d.env, stdio: ['ignore', obLog, obLog] }));
       closeSync(obLog);
       if (!(await waitFor(async () => (await d.call('hello')).windowManager, 10000))) {
         await d.close();

@@ -5,9 +5,22 @@
 import { spawn } from 'node:child_process';
 
 import { pause, waitFor } from '../../lib/check.js';
+import { track } from './desk.js';
 import { CAPTION, CONTROLS, byName, controlRect } from '../../lib/form.js';
-import { Picture, reddish } from '../../lib/picture.js';
+import { Picture, overlap, reddish } from '../../lib/picture.js';
 import { Reader, bands, caret, clip, commonest, dotted, inked, runs, shows, shrink } from './read.js';
+
+// The ways of handing a pasted text over that the paste case tries: with
+// its size, how it is sent, and whether it must land.
+export const PASTE_WAYS = [
+  { name: 'Ctrl+V of 2 MB in an INCR that holds no size, as a clipboard tool sends it', hand: 'incr-no-size', size: 2 << 20, lands: true },
+  { name: 'Ctrl+V of 100 bytes in an INCR that holds no size', hand: 'incr-no-size', size: 100, lands: true },
+  { name: 'Ctrl+V of an INCR that holds no size and ends at once', hand: 'incr-no-size', size: 0, lands: true },
+  { name: 'a middle click on an INCR that holds no size and then stops', hand: 'incr-no-size-stall', primary: true, size: 100, lands: false },
+  { name: 'Ctrl+V of 2 MB in one property', hand: 'whole', size: 2 << 20, lands: true },
+  { name: 'a middle click on 2 MB in an INCR with its size, 4 kB a piece', hand: 'incr', primary: true, size: 2 << 20, piece: 4096, lands: true },
+  { name: 'Ctrl+V of 60 kB in an INCR whose 12 pieces come 500 ms apart, 6 s in all', hand: 'incr-slow', size: 59999, piece: 5000, gap: 500, lands: true },
+];
 
 export const now = () => Number(process.hrtime.bigint()) / 1e6;  // CLOCK_MONOTONIC, as the agent's
 
@@ -33,7 +46,7 @@ export class NativeProgram {
     this.err = '';
     this.status = undefined;
     this.started = now();
-    this.child = spawn(path, [], { env: desk.env, stdio: ['ignore', 'ignore', 'pipe'] });
+    this.child = track(spawn(path, [], { env: desk.env, stdio: ['ignore', 'ignore', 'pipe'] }));
     this.child.stderr.on('data', (b) => { this.err += b.toString(); });
     this.child.on('exit', (code, signal) => { this.status = code !== null ? code : 128 + (signal === 'SIGKILL' ? 9 : 15); });
     this.child.on('error', (e) => { this.err += `${e.message}\n`; this.status = 127; });
@@ -80,7 +93,7 @@ export class NativeProgram {
   }
 
   async icon() {
-    const r = await this.desk.call('icon', { id: this.main });
+    const r = await this.desk.call('icon', { window: this.main });
     if (!r.rgba) return null;
     return new Picture(Buffer.from(r.rgba, 'base64'), { x: 0, y: 0, w: 32, h: 32 });
   }
@@ -100,10 +113,12 @@ export class NativeProgram {
     const { w } = await this.mainWindow();
     if (!w || !w.viewable || w.iconic) return {};
     pic = pic || await this.capture(w.client);
+    const ws = await this.windows();
+    const over = [...ws.managed.filter((m) => m.id !== this.main && m.viewable).map((m) => m.frame), ...ws.popups.map((m) => m.client)];
     const out = {};
     for (const c of CONTROLS) {
       const r = controlRect(c, w.client, this.scale);
-      if (!shows(pic, r)) continue;
+      if (over.some((o) => overlap(o, r)) || !shows(pic, r)) continue;
       out[c.name] = { ...r, text: await this.controlText(pic, c, r) };
     }
     return out;
@@ -122,7 +137,7 @@ export class NativeProgram {
         const o = ((y - pic.where.y) * pic.width + (x - pic.where.x)) * 4;
         copy.rgba[o] = copy.rgba[o + 1] = copy.rgba[o + 2] = 255;
       }
-    return this.reader.line(copy, face, 7, c.name);
+    return this.reader.line(copy, face, 7, c.name, 'eng+rus');
   }
 
   async focused() {
@@ -189,8 +204,17 @@ export class NativeProgram {
     };
     if (withText && row) {
       const area = { x: textLeft - 2, y: c.y + 2, w: c.x + c.w - textLeft, h: row.y - 2 - (c.y + 2) };
-      box.lines = await this.boxLines(pic, area, textLeft, unit);
-      box.text = box.lines.map((l) => l.text).join('\n');
+      box.lines = await this.boxLines(pic, area, textLeft, unit, stop);
+      // A line the box wrapped ends where the next one's first word would
+      // not have fitted: it joins the next with the space it broke at; any
+      // other line ended at a line break of the text.
+      const right = Math.max(...box.lines.map((l) => l.rect.x + l.rect.w));
+      box.text = box.lines.map((l, i) => {
+        const next = box.lines[i + 1];
+        if (!next) return l.text;
+        const wrapped = l.rect.x + l.rect.w + SPACE * unit + next.firstWidth > right + 2;
+        return l.text + (wrapped ? ' ' : '\n');
+      }).join('');
     }
     return box;
   }
@@ -198,8 +222,8 @@ export class NativeProgram {
   // The lines of a box's text: their words as read, their leading spaces
   // from how far right of the text's edge they begin (a space of the box's
   // font is SPACE pixels at 96 dpi).
-  async boxLines(pic, area, textLeft, unit) {
-    const words = await this.reader.words(pic, area, 6, 'box-text');
+  async boxLines(pic, area, textLeft, unit, stopped) {
+    const words = await this.reader.words(pic, area, 6, 'box-text', stopped ? 'eng+rus' : 'rus+eng');
     const lines = [];
     for (const w of words) {
       let l = lines.find((k) => k.key === w.line);
@@ -215,10 +239,14 @@ export class NativeProgram {
       // (a glyph's own side bearings take about a pixel of it).
       let text = ' '.repeat(lead);
       l.words.sort((a, b) => a.x - b.x).forEach((w, i, all) => {
-        if (i) text += ' '.repeat(Math.max(1, Math.round((w.x - (all[i - 1].x + all[i - 1].w) - 1) / space)));
+        // OCR's boxes are a pixel or two off: a gap is counted in spaces only past two of them.
+        if (i) {
+          const gap = (w.x - (all[i - 1].x + all[i - 1].w)) / space;
+          text += ' '.repeat(gap < 3 ? 1 : Math.round(gap));
+        }
         text += w.text;
       });
-      return { text, rect: { x, y, w: right - x, h: bottom - y } };
+      return { text, rect: { x, y, w: right - x, h: bottom - y }, firstWidth: l.words[0].w };
     });
   }
 
@@ -258,7 +286,7 @@ export class NativeProgram {
   async titleProperties(which) {
     const id = which === 'box' ? (await this.boxes(undefined, { text: false }))[0]?.id : this.main;
     if (!id) throw new Error('no box is open');
-    return (await this.desk.call('titles', { id })).titles;
+    return (await this.desk.call('titles', { window: id })).titles;
   }
 
   // ---- Doing what the user does ----
@@ -320,7 +348,7 @@ export class NativeProgram {
   // 'incr', 'incr-no-size', 'incr-no-size-stall', 'incr-slow'; with a middle
   // click from PRIMARY when way.primary.
   async pasteVia(way, text) {
-    const w = typeof way === 'string' ? { hand: way } : way;
+    const w = typeof way === 'string' ? PASTE_WAYS.find((k) => k.name === way) || { hand: way } : way;
     await this.desk.call('own', { selection: w.primary ? 'PRIMARY' : 'CLIPBOARD', text, hand: w.hand,
       piece: w.piece || 65536, gap: w.gap || 0 });
     if (w.primary) {
@@ -336,6 +364,26 @@ export class NativeProgram {
     else await waitFor(async () => (await this.desk.call('owner')).finished || this.status !== undefined, 15000);
     await pause(200);
     await this.desk.call('disown');
+  }
+
+  async pasteFinished() {
+    return (await this.desk.call('owner')).finished;
+  }
+
+  // The program held up for ms, as a busy machine or a debugger holds it.
+  async suspend(ms) {
+    this.child.kill('SIGSTOP');
+    await pause(ms);
+    this.child.kill('SIGCONT');
+  }
+
+  async visual() {
+    return this.desk.call('visual', { window: this.main });
+  }
+
+  // A window of another client shown over rect and taken away.
+  async expose(rect) {
+    await this.desk.call('cover', { rect });
   }
 
   // The whole text an entry holds, as the program hands it over: a click
@@ -368,9 +416,23 @@ export class NativeProgram {
 
   async close(way) {
     const { ws } = await this.mainWindow();
-    if (way === 'manager') return void (await this.desk.call('wm', { what: 'close', id: this.main }));
+    if (way === 'manager') return void (await this.desk.call('wm', { what: 'close', window: this.main }));
     if (!ws.windowManager) throw new Error(`with no window manager there is no ${way}`);
-    if (way === 'close-box') return this.click('close');
+    if (way === 'close-box') {
+      // A box over the close box is dragged aside first, as a user does.
+      const at = await this.point('close');
+      for (const b of await this.boxes(undefined, { text: false }))
+        if (at.x >= b.frame.x && at.x < b.frame.x + b.frame.w && at.y >= b.frame.y && at.y < b.frame.y + b.frame.h) {
+          const { w } = await this.mainWindow();
+          const to = { x: w.frame.x + w.frame.w + 20, y: w.frame.y + w.frame.h + 20 };
+          await this.desk.call('wm', { what: 'move', window: b.id, ...to });
+          await waitFor(async () => {
+            const f = (await this.windows()).managed.find((m) => m.id === b.id);
+            return !f || (f.frame.x === to.x && f.frame.y === to.y);
+          }, 3000);
+        }
+      return this.click('close');
+    }
     if (way === 'alt-f4') return this.key('Alt+F4');
     if (way === 'window-menu') {
       await this.key('Alt+Space');
@@ -396,13 +458,13 @@ export class NativeProgram {
   }
   // Back from the taskbar: its request to activate the window.
   async restore() {
-    await this.desk.call('wm', { what: 'activate', id: this.main });
+    await this.desk.call('wm', { what: 'activate', window: this.main });
   }
   async lookAway() {
     await this.desk.call('away', { show: true });
   }
   async lookBack() {
-    await this.desk.call('wm', { what: 'activate', id: this.main });
+    await this.desk.call('wm', { what: 'activate', window: this.main });
     await waitFor(async () => (await this.windows()).focus === this.main, 2000);
     await this.desk.call('away', { show: false });
   }
@@ -410,7 +472,7 @@ export class NativeProgram {
   async end() {
     await this.desk.call('disown').catch(() => {});
     if (this.status === undefined) {
-      if (this.main) await this.desk.call('wm', { what: 'close', id: this.main }).catch(() => {});
+      if (this.main) await this.desk.call('wm', { what: 'close', window: this.main }).catch(() => {});
       if (!(await waitFor(() => this.status !== undefined, 2000))) this.child.kill('SIGKILL');
       await waitFor(() => this.status !== undefined, 2000);
     }

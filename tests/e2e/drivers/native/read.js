@@ -21,8 +21,10 @@ function oneAlphabet(word) {
   const cyr = [...word].filter((c) => /[\u0400-\u04ff]/.test(c) && !CYRILLIC.includes(c)).length;
   const lat = [...word].filter((c) => /[A-Za-z]/.test(c) && !LATIN.includes(c)).length;
   if (cyr > lat) return [...word].map((c) => (LATIN.includes(c) ? CYRILLIC[LATIN.indexOf(c)] : c)).join('');
-  if (lat > cyr) return [...word].map((c) => (CYRILLIC.includes(c) ? LATIN[CYRILLIC.indexOf(c)] : c)).join('');
-  return word;
+  // Latin where nothing tells: the program's own words are English.
+  word = [...word].map((c) => (CYRILLIC.includes(c) ? LATIN[CYRILLIC.indexOf(c)] : c)).join('');
+  // A letter O among digits or before an x is the digit.
+  return word.replace(/O(?=[xX\d])|(?<=\d)O/g, '0');
 }
 // Typographic quotes as the plain ones the program writes.
 // Typographic quotes as the plain ones the program writes; a double quote
@@ -39,7 +41,7 @@ export class Reader {
 
   // The words tesseract finds in rect of pic, each with its place on the
   // screen and its line: [{ text, x, y, w, h, line }].
-  async words(pic, rect, psm, label) {
+  async words(pic, rect, psm, label, lang = 'rus+eng') {
     const r = clip(rect, pic.where);
     if (r.w <= 0 || r.h <= 0) return [];
     const rgba = Buffer.alloc(r.w * r.h * 4);
@@ -48,14 +50,14 @@ export class Reader {
         const c = pic.at(r.x + x, r.y + y), o = (y * r.w + x) * 4;
         rgba[o] = (c >> 16) & 255, rgba[o + 1] = (c >> 8) & 255, rgba[o + 2] = c & 255, rgba[o + 3] = 255;
       }
-    const key = createHash('sha1').update(rgba).update(`${r.w}x${r.h}/${psm}`).digest('hex');
+    const key = createHash('sha1').update(rgba).update(`${r.w}x${r.h}/${psm}/${lang}`).digest('hex');
     let found = this.cache.get(key);
     if (!found) {
       const file = join(this.work, `ocr-${++this.count}-${label}.png`);
       writeFileSync(file, encodePng(r.w, r.h, rgba));
       const big = `${file.slice(0, -4)}-4x.png`;
       await run('convert', [file, '-resize', '400%', big]);
-      const tsv = (await run('tesseract', [big, '-', '-l', 'rus+eng', '--psm', String(psm), 'tsv'],
+      const tsv = (await run('tesseract', [big, '-', '-l', lang, '--psm', String(psm), 'tsv'],
         { ...process.env, OMP_THREAD_LIMIT: '1' }, undefined, 120000)).toString('utf8');
       found = [];
       for (const row of tsv.split('\n')) {
@@ -70,8 +72,8 @@ export class Reader {
   }
 
   // The text of one line (or a few words) in rect, words joined by a space.
-  async line(pic, rect, psm, label) {
-    return (await this.words(pic, rect, psm, label)).map((w) => w.text).join(' ');
+  async line(pic, rect, psm, label, lang) {
+    return (await this.words(pic, rect, psm, label, lang)).map((w) => w.text).join(' ');
   }
 }
 
