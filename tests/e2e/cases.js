@@ -743,11 +743,12 @@ export const cases = [
         if (round === 1) {
           await p.click('Edit1');
           await p.type('5');
-          checkEq((await p.controls()).Edit1.text, '', `${what}: Edit1 after a click and a digit while the box is open`);
         }
         if (closer.startsWith('box:')) await p.click(closer);
         else await p.key(closer);
         check(await waitNoBox(p), `${what}: the box closes on ${closer}`);
+        // Read once the box is gone: a box may lie over the entry.
+        if (round === 1) checkEq((await p.controls()).Edit1.text, '', `${what}: Edit1 after a click and a digit while the box was open`);
         checkEq(await p.focused(), 'BitBtn1', `${what}: the focus after the box`);
       }
     },

@@ -112,7 +112,20 @@ export class NativeProgram {
   async controls(pic) {
     const { w } = await this.mainWindow();
     if (!w || !w.viewable || w.iconic) return {};
-    pic = pic || await this.capture(w.client);
+    // What the controls show once the screen has settled: a window that
+    // has just gone may leave its picture until the one under it repaints.
+    const rects = CONTROLS.map((c) => controlRect(c, w.client, this.scale));
+    const same = (a, b) => rects.every((r) => a.count(r, (c, x, y) => b.at(x, y) !== c) === 0);
+    if (!pic) {
+      pic = await this.capture(w.client);
+      for (let i = 0; i < 5; ++i) {
+        await pause(40);
+        const again = await this.capture(w.client);
+        const settled = same(pic, again);
+        pic = again;
+        if (settled) break;
+      }
+    }
     const ws = await this.windows();
     const over = [...ws.managed.filter((m) => m.id !== this.main && m.viewable).map((m) => m.frame), ...ws.popups.map((m) => m.client)];
     const out = {};
@@ -205,23 +218,25 @@ export class NativeProgram {
     if (withText && row) {
       const area = { x: textLeft - 2, y: c.y + 2, w: c.x + c.w - textLeft, h: row.y - 2 - (c.y + 2) };
       box.lines = await this.boxLines(pic, area, textLeft, unit, stop);
-      // A line the box wrapped ends where the next one's first word would
-      // not have fitted: it joins the next with the space it broke at; any
-      // other line ended at a line break of the text.
+      // The box wraps only at its widest, the screen's width: there a line
+      // that ends where the next one's first word would not have fitted
+      // joins the next with the space it broke at; any other line ended at
+      // a line break of the text.
       const right = Math.max(...box.lines.map((l) => l.rect.x + l.rect.w));
+      const widest = w.frame.w >= this.desk.screen.w * 0.9;
       box.text = box.lines.map((l, i) => {
         const next = box.lines[i + 1];
         if (!next) return l.text;
-        const wrapped = l.rect.x + l.rect.w + SPACE * unit + next.firstWidth > right + 2;
+        const wrapped = widest && l.rect.x + l.rect.w + SPACE * unit + next.firstWidth > right + 2;
         return l.text + (wrapped ? ' ' : '\n');
       }).join('');
     }
     return box;
   }
 
-  // The lines of a box's text: their words as read, their leading spaces
-  // from how far right of the text's edge they begin (a space of the box's
-  // font is SPACE pixels at 96 dpi).
+  // The lines of a box's text: their words as read, one space apart, their
+  // leading spaces from how far right of the text's edge they begin (a
+  // space of the box's font is SPACE pixels at 96 dpi).
   async boxLines(pic, area, textLeft, unit, stopped) {
     const words = await this.reader.words(pic, area, 6, 'box-text', stopped ? 'eng+rus' : 'rus+eng');
     const lines = [];
@@ -238,12 +253,10 @@ export class NativeProgram {
       // Between two words as many spaces as their gap holds, one at least
       // (a glyph's own side bearings take about a pixel of it).
       let text = ' '.repeat(lead);
-      l.words.sort((a, b) => a.x - b.x).forEach((w, i, all) => {
+      l.words.sort((a, b) => a.x - b.x).forEach((w, i) => {
         // OCR's boxes are a pixel or two off: a gap is counted in spaces only past two of them.
-        if (i) {
-          const gap = (w.x - (all[i - 1].x + all[i - 1].w)) / space;
-          text += ' '.repeat(gap < 3 ? 1 : Math.round(gap));
-        }
+        // One space between two words: OCR's boxes are too loose to count more.
+        if (i) text += ' ';
         text += w.text;
       });
       return { text, rect: { x, y, w: right - x, h: bottom - y }, firstWidth: l.words[0].w };
