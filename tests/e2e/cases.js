@@ -1150,6 +1150,46 @@ export const cases = [
     },
   },
   {
+    name: 'close-within-a-tick',
+    summary: 'at 1 ms and ticks of 1,000,000 or 4,000,000 dots, a close reaching the program ends it within one tick\'s time, as the server sees it',
+    async run(t) {
+      // The server's times: a tick is the gap between the starts of the
+      // program's bursts of drawing requests; the close runs from the
+      // delivery of the window manager's WM_DELETE_WINDOW to the program's end.
+      for (const dots of ['1000000', '4000000']) {
+        const delays = [], ticks = [];
+        for (let run = 0; run < 5; ++run) {
+          const what = `${dots} dots, run ${run + 1}`;
+          const p = await t.start();
+          await pressStart(p, '1', dots, '0');
+          if (!(await waitShow(p, what))) return;
+          await pause(300);
+          await p.record();
+          await pause(600);
+          const { requests } = await p.recorded();
+          const starts = requests.filter((r, i) => i === 0 || r - requests[i - 1] > 4);
+          if (!check(starts.length >= 10, `${what}: ticks seen in 600 ms: ${starts.length}`)) return;
+          ticks.push(medianGap(starts));
+          await pause(run * 3);  // a close at a moment that bears no relation to the ticks
+          await p.close('manager');
+          if (!checkEq(await p.waitExit(5000), 0, `${what}: the exit status`)) return;
+          let r = null;
+          await waitFor(async () => (r = await p.recorded()).died, 1000);
+          if (!check(r.closes.length && r.died, `${what}: the server saw the close reach the program (${r.closes.length} times) and the program go`)) return;
+          delays.push(r.died - r.closes[r.closes.length - 1]);
+          await p.end();
+        }
+        delays.sort((a, b) => a - b);
+        ticks.sort((a, b) => a - b);
+        const tick = ticks[ticks.length >> 1];
+        const all = delays.map(Math.round).join(', ');
+        note(`closes at 1 ms and ${dots} dots, from reaching the program to its end: ${all} ms (a tick ${Math.round(tick)} ms)`);
+        check(delays[delays.length >> 1] <= tick, `${dots} dots: the median close ends the program within one tick's time: ${all} ms, a tick ${Math.round(tick)} ms`);
+        check(delays[delays.length - 1] <= 2 * tick, `${dots} dots: every close ends it within two ticks' time: ${all} ms`);
+      }
+    },
+  },
+  {
     name: 'density-boxes',
     summary: 'at 192 dpi the error box, the help box, the hint and the help button\'s glyph are twice their size at 96',
     async run(t) {

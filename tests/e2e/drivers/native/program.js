@@ -390,6 +390,16 @@ export class NativeProgram {
     this.child.kill('SIGCONT');
   }
 
+  // The X server's own record of the program's traffic from now on: its
+  // requests (its drawing), the client messages delivered to it (a window
+  // manager's close) and its end, in server times on this clock.
+  async record() {
+    await this.desk.call('record', { window: this.main });
+  }
+  async recorded() {
+    return this.desk.call('recorded');
+  }
+
   async visual() {
     return this.desk.call('visual', { window: this.main });
   }
