@@ -11,7 +11,7 @@
 #include "Form.h"
 #include "Random.h"
 #include "SnowfallCommon.h"
-#include "win32/Win32Platform.h"
+#include "win32/Win32PlatformClass.h"
 
 #include <windows.h>
 #include <psapi.h>

@@ -2,7 +2,7 @@
 // loop as the program's tick runs it, the median of repeated timings, the
 // floor that the two random numbers of a dot set for any way of drawing,
 // where a 1,000,000-dot tick's time goes, and the ticks that a watcher outside
-// the program times up to the X server holding the batch (bench/watch.sh).
+// the program times up to the X server holding the batch (bench/watch/).
 #pragma once
 
 #include <algorithm>

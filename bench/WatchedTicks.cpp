@@ -1,12 +1,12 @@
-// The ticks bench/watch.sh times from outside, for velmora.exe's side: the
-// benchmark's form maximized, then 1,000,000-dot ticks as the snowfall runs
-// them (SnowfallCommon.h's WatchedTicks). A program of its own, so that the
-// benchmark's own figures come from the same program as before. Usage:
-// velmora_watched DIR (a Windows path).
+// The ticks the watcher (bench/watch/) times from outside, for velmora.exe's
+// side: the benchmark's form maximized, then 1,000,000-dot ticks as the
+// snowfall runs them (SnowfallCommon.h's WatchedTicks). A program of its own,
+// so that the benchmark's own figures come from the same program as before.
+// Usage: velmora_watched DIR (a Windows path).
 #include "Application.h"
 #include "Form.h"
 #include "SnowfallCommon.h"
-#include "win32/Win32Platform.h"
+#include "win32/Win32PlatformClass.h"
 
 #include <windows.h>
 

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Builds and runs the snowfall benchmark under Wine in Xvfb, on a 1280x1024
 # virtual desktop, and prints its table; then times its 1,000,000-dot tick's
-# put from outside, up to the X server holding the batch (bench/watch.sh, with
-# the native benchmark as the watcher). Takes a few minutes.
+# put from outside, up to the X server holding the batch (bench/watch/, whose
+# watcher the desktop preset builds). Takes a few minutes.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh win32 >/dev/null || exit 1
 bash scripts/build.sh desktop >/dev/null || exit 1  # the watcher
 source scripts/wine-env.sh
-source bench/watch.sh
+source bench/watch/watch.sh
 trap stop_wine_and_xvfb EXIT
 start_xvfb || exit 1
 wine_prefix || exit 1
@@ -23,7 +23,7 @@ status=$?
 # monotonic clock (Wine's QueryPerformanceCounter, in 100 ns, and the watcher's).
 watch_dir=$(pwd)/build/bench-watch-exe
 echo "the 1,000,000-dot tick timed from outside:"
-watched_ticks "$watch_dir" build/desktop/bench/native/velmora_native_bench \
+watched_ticks "$watch_dir" build/desktop/bench/watch/velmora_watcher \
   "${desktop[@]}" build/win32/bench/velmora_watched.exe "$(winepath -w "$watch_dir")"
 
 # The real program between ticks: a show of 10 dots every 100 ms for ten

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds velmora.exe a second time from a copy of the sources in another
 # folder, later than the first build, and compares the two exes and their
-# debug files byte for byte. Prints one PASS or FAIL line; on a difference it
-# names the first differing bytes and the part of the file they lie in.
+# debug files byte for byte; on a difference it names the first differing
+# bytes and the part of the file they lie in. Then makes the releases again
+# in that copy (which has no git) with the same date, and compares their
+# SHA256SUMS with those of build/release/. Prints a PASS or FAIL line for each.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 first=build/win32
@@ -67,5 +69,25 @@ if [ $status -eq 0 ]; then
   echo "PASS reproducible build: velmora.exe and velmora.exe.debug are the same bytes when built again in another folder"
 else
   echo "FAIL reproducible build: a second build in another folder gave other bytes"
+fi
+
+# The releases, dated as the first ones were.
+sums=build/release/SHA256SUMS
+if [ ! -f "$sums" ]; then
+  echo "FAIL reproducible release: no $sums to compare with (run scripts/release.sh first)"
+  exit 1
+fi
+epoch=$(bash scripts/source-date-epoch.sh)
+if ! (cd "$tmp" && SOURCE_DATE_EPOCH=$epoch bash scripts/release.sh >release.log 2>&1); then
+  tail -20 "$tmp/release.log" | sed 's/^/  /'
+  echo "FAIL reproducible release: scripts/release.sh failed in $tmp"
+  exit 1
+fi
+if cmp -s "$sums" "$tmp/$sums"; then
+  echo "PASS reproducible release: the .deb and both zips are the same bytes when made again in another folder"
+else
+  diff "$sums" "$tmp/$sums" | sed 's/^/  /'
+  echo "FAIL reproducible release: made again in another folder, the releases gave other sums"
+  status=1
 fi
 exit $status

@@ -12,9 +12,13 @@ packages=(
   python3
   libfltk1.3-dev libx11-dev libxext-dev libxft-dev libxinerama-dev libxcursor-dev libxfixes-dev
   libxrender-dev libfontconfig-dev dpkg-dev desktop-file-utils file
+  # the releases: zips (unzip checks them), the .deb's checks, its manual page's
+  lintian appstream unzip gzip man-db
   openbox
   # the native program's end-to-end tests (openbox, XTest, OCR) and its install test
   openbox x11-xserver-utils xdotool tesseract-ocr tesseract-ocr-rus libx11-dev libxtst-dev libxres-dev debootstrap
+  # the native program under XWayland, whose compositor ends under it in an end-to-end case
+  weston xwayland
   # the web page: emscripten (it brings Debian's node and acorn), the browser it is tried in, and
   # fonts with Cyrillic for its texts
   emscripten chromium fonts-dejavu-core fonts-liberation

@@ -9,7 +9,10 @@
 #  - a bounded libFuzzer run over the entry conversion,
 #  - the end-to-end cases and resource checks of the real velmora.exe under
 #    Wine in Xvfb (each case counts),
-#  - velmora.exe built a second time in another folder, the same bytes,
+#  - the releases (scripts/release.sh) checked by lintian, AppStream's and the
+#    desktop entry's validators, and their icons against the grid,
+#  - velmora.exe and the releases made a second time in another folder, the
+#    same bytes,
 #  - the native program's .deb installed into a clean Debian root (each
 #    check counts),
 #  - the table of end-to-end cases (tests/e2e/cases.js) on the native
@@ -152,7 +155,10 @@ fi
 if build win32; then
   part e2e bash tests/e2e/win32/run.sh
   echo "screenshots: $root/build/e2e/screenshots"
-  # Last, so that the second build comes well after the first.
+  # The releases of all three builds, checked as each ecosystem checks them.
+  part release bash tests/release/run.sh
+  # Last, so that the second build comes well after the first; it makes the
+  # releases again too.
   part reproducible bash scripts/check-reproducible.sh
 fi
 

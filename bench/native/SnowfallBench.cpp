@@ -6,23 +6,12 @@
 // velmora_native_bench [--max-dots N] [--exe-figures "FLOOR LOOP DRAW SHOW NS"]
 // (N caps the counts of the table, for a quick look; the exe's figures of the
 // same run, as bench/native/run.sh reads them from bench/run.sh, go beside
-// ours at the end); for bench/native/run.sh's check that a show draws:
-// velmora_native_bench --white-pixels WINDOW-ID; for bench/watch.sh: the ticks
-// a watcher times, velmora_native_bench --watched-ticks DIR, and the watcher
-// itself, which reads the screen for any program, velmora_native_bench --watch DIR.
-#include "Application.h"
-#include "Form.h"
+// ours at the end).
 #include "Random.h"
 #include "../SnowfallCommon.h"
-#include "fltk/FltkPlatform.h"
+#include "NativeBench.h"
 
-#include <FL/Fl.H>
-#include <FL/x.H>
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
-
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,41 +22,6 @@
 #include <vector>
 
 namespace {
-
-double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// Lets FLTK do what it does when a handler returns to its loop.
-void Pump() { Fl::check(); }
-
-// The client area as the server has it.
-void ServerSize(Display* dpy, Window window, unsigned& width, unsigned& height) {
-  Window root;
-  int x, y;
-  unsigned border, depth;
-  XGetGeometry(dpy, window, &root, &x, &y, &width, &height, &border, &depth);
-}
-
-struct Target {
-  Display* dpy;
-  Window window;
-  Fl_Window* form;
-  GC gc;  // the per-pixel way's, white
-  int width, height;
-};
-
-// Black again as the system makes it: FLTK repaints the whole window in the
-// form's colour, so that the backend's copy of the client area knows it (a
-// fill of our own behind its back would leave the last tick's dots there).
-void Clear(const Target& t) {
-  t.form->redraw();
-  Fl::flush();
-  XSync(t.dpy, False);
-  Pump();
-}
 
 // The pixels of a window's client area, as the server holds them.
 std::vector<unsigned long> Capture(Display* dpy, Window window, int width, int height) {
@@ -88,7 +42,7 @@ long CountOf(const std::vector<unsigned long>& pixels, unsigned long value) {
 
 // The per-pixel way, kept as the reference: what a canvas that asks the
 // server for the client size and draws every dot with its own call does.
-double PerPixelTick(const Target& t, std::uint32_t seed, long long count) {
+double PerPixelTick(const BenchWindow& t, std::uint32_t seed, long long count) {
   RandSeed = seed;
   const double start = Now();
   for (long long i = 0; i < count; ++i) {
@@ -105,11 +59,10 @@ double PerPixelTick(const Target& t, std::uint32_t seed, long long count) {
 }
 
 // The program's canvas, used as the snowfall tick uses it.
-double CanvasTick(const Target& t, TForm* form, ui::Platform& platform, std::uint32_t seed,
-                  long long count) {
+double CanvasTick(const BenchWindow& t, ui::Platform& platform, std::uint32_t seed, long long count) {
   RandSeed = seed;
   const double start = Now();
-  CanvasLoop(form, count);
+  CanvasLoop(t.form, count);
   ui::FltkFlushPixels(platform);  // what the backend does when the tick returns
   XSync(t.dpy, False);
   Pump();
@@ -136,107 +89,15 @@ bool ResetPeak() {
   return static_cast<bool>(clear);
 }
 
-bool IsMaximized(Display* dpy, Window window) {
-  Atom type;
-  int format;
-  unsigned long n = 0, after;
-  unsigned char* data = nullptr;
-  const Atom state = XInternAtom(dpy, "_NET_WM_STATE", False);
-  const Atom vert = XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-  const Atom horz = XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-  if (XGetWindowProperty(dpy, window, state, 0, 32, False, XA_ATOM, &type, &format, &n, &after,
-                         &data) != Success || !data)
-    return false;
-  bool v = false, h = false;
-  const auto* atoms = reinterpret_cast<const Atom*>(data);
-  for (unsigned long i = 0; i < n; ++i) {
-    v = v || atoms[i] == vert;
-    h = h || atoms[i] == horz;
-  }
-  XFree(data);
-  return v && h;
-}
-
-// For run.sh: the white pixels that a window shows now.
-int WhitePixels(const char* id) {
-  Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) return 1;
-  const Window window = std::strtoul(id, nullptr, 0);
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(dpy, window, &a)) return 1;
-  const unsigned long white = (a.visual->red_mask | a.visual->green_mask | a.visual->blue_mask);
-  printf("%ld\n", CountOf(Capture(dpy, window, a.width, a.height), white));
-  return 0;
-}
-
-// The clock both the watcher and the watched programs read: the kernel's raw
-// monotonic clock, which Wine's QueryPerformanceCounter reads too (in 100 ns).
-double RawNow() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC_RAW, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-bool Exists(const std::string& path) { return static_cast<bool>(std::ifstream(path)); }
-
-// The watcher (bench/watch.sh): a client of the X server apart from the
-// program, reading one pixel of the root window as fast as the server answers
-// until the program is done, and printing when it turned white and when it
-// went again. The server held the white by the time the first white answer
-// came, and not yet when the poll before was asked: the two bound the moment.
-int Watch(const std::string& dir) {
-  int x = -1, y = -1;
-  for (int i = 0; i < 600 && !(std::ifstream(dir + "/dot.txt") >> x >> y); ++i) usleep(50000);
-  if (x < 0 || y < 0) {
-    printf("FAIL watcher: no dot to watch in %s/dot.txt\n", dir.c_str());
-    return 1;
-  }
-  Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) {
-    printf("FAIL watcher: no X display\n");
-    return 1;
-  }
-  const Window root = DefaultRootWindow(dpy);
-  XWindowAttributes a;
-  XGetWindowAttributes(dpy, root, &a);
-  const unsigned long white = a.visual->red_mask | a.visual->green_mask | a.visual->blue_mask;
-  std::ofstream(dir + "/ready") << "ready\n";
-  bool wasWhite = false;
-  long polls = 0;
-  double asked = RawNow(), answered = asked, askedBefore = asked;
-  const double start = asked, end = start + 120;
-  for (;;) {
-    asked = RawNow();
-    XImage* image = XGetImage(dpy, root, x, y, 1, 1, AllPlanes, ZPixmap);
-    answered = RawNow();
-    const bool isWhite = image && XGetPixel(image, 0, 0) == white;
-    if (image) XDestroyImage(image);
-    ++polls;
-    if (isWhite && !wasWhite)
-      printf("watcher: white at %.7f, not when asked at %.7f\n", answered, askedBefore);
-    if (!isWhite && wasWhite) printf("watcher: gone at %.7f\n", answered);
-    wasWhite = isWhite;
-    askedBefore = asked;
-    if ((polls % 64 == 0 && Exists(dir + "/done")) || answered > end) break;
-  }
-  printf("watcher: %ld polls of (%d, %d) of the root window in %.1f s, one every %.1f us\n", polls, x, y,
-         answered - start, (answered - start) / static_cast<double>(polls) * 1e6);
-  XCloseDisplay(dpy);
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && !std::strcmp(argv[1], "--white-pixels")) return WhitePixels(argv[2]);
-  if (argc == 3 && !std::strcmp(argv[1], "--watch")) return Watch(argv[2]);
-  const char* watchedDir = argc == 3 && !std::strcmp(argv[1], "--watched-ticks") ? argv[2] : nullptr;
   long long maxDots = 10000000;
   // The exe's: the random numbers of a dot (ns), a 1,000,000-dot tick's loop,
   // drawing and screen update (ms), its whole tick (ns a dot).
   double exe[5] = {};
   bool haveExe = false;
-  for (int i = watchedDir ? argc : 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--max-dots")) {
       maxDots = std::atoll(argv[i + 1]);
     } else if (!std::strcmp(argv[i], "--exe-figures")) {
@@ -249,72 +110,22 @@ int main(int argc, char** argv) {
   ui::Platform& platform = *owned;
   TApplication app(std::move(owned));
   Application = &app;
-  Application->Title = "Velmora benchmark";
-  TBenchForm* form = nullptr;
-  Application->CreateForm(form);
-  form->Show();
-  // The batch at the stored size, to set beside the maximized one's.
-  const ui::PixelBatch& firstBatch = *platform.PixelBatchOf(form->Handle());
-  const int firstW = form->ClientWidth, firstH = form->ClientHeight;
-  const long long firstBytes = static_cast<long long>(firstBatch.Bytes());
-  form->WindowState = wsMaximized;
-  // Until the window manager has maximized it and the size has held still.
-  Display* dpy = fl_display;
-  const Window window = ui::FltkWindowOf(form->Handle());
-  {
-    int lastW = 0, lastH = 0;
-    double since = Now();
-    for (const double end = Now() + 10; Now() < end;) {
-      Fl::wait(0.05);
-      if (form->ClientWidth != lastW || form->ClientHeight != lastH) {
-        lastW = form->ClientWidth;
-        lastH = form->ClientHeight;
-        since = Now();
-      } else if (IsMaximized(dpy, window) && Now() - since > 0.5) {
-        break;
-      }
-    }
-  }
-  unsigned sw = 0, sh = 0;
-  ServerSize(dpy, window, sw, sh);
-  const int w = form->ClientWidth, h = form->ClientHeight;
-  printf("window: maximized %s, client area %d x %d (the server's: %u x %u)\n",
-         IsMaximized(dpy, window) ? "yes" : "NO", w, h, sw, sh);
-  if (static_cast<unsigned>(w) != sw || static_cast<unsigned>(h) != sh) {
-    printf("FAIL: the form and the server disagree on the client size\n");
-    return 1;
-  }
-  Target t{dpy, window, fl_find(window), XCreateGC(dpy, window, 0, nullptr), w, h};
-  if (!t.form) {
-    printf("FAIL: FLTK knows no window %lu\n", window);
-    return 1;
-  }
+  BenchWindow t;
+  if (!OpenBenchWindow(platform, t)) return 1;
+  TBenchForm* const form = t.form;
+  Display* const dpy = t.dpy;
+  const Window window = t.window;
+  const int w = t.width, h = t.height;
+  const int firstW = t.storedWidth, firstH = t.storedHeight;
+  const long long firstBytes = t.storedBatchBytes;
   const unsigned long white = fl_xpixel(255, 255, 255), black = fl_xpixel(0, 0, 0);
-  XSetForeground(dpy, t.gc, white);
   ui::PixelBatch& batch = *platform.PixelBatchOf(form->Handle());
-  if (watchedDir) {
-    const bool watched = WatchedTicks(
-        form, watchedDir, RawNow,
-        [](int ms) {
-          for (const double end = Now() + ms / 1e3; Now() < end;) Fl::wait(0.005);
-        },
-        [&](int x, int y, int& rx, int& ry) {
-          Window child;
-          return XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), x, y, &rx, &ry, &child) != 0;
-        },
-        [&] { Clear(t); }, [&] { ui::FltkFlushPixels(platform); },
-        [&] {
-          XSync(dpy, False);
-          Pump();
-        });
-    return watched ? 0 : 1;
-  }
 
   // Memory first, while nothing else has grown the process; one small tick
   // before it lets the libraries make what they make once for drawing.
   {
     Clear(t);
-    CanvasTick(t, form, platform, 1, 10000);
+    CanvasTick(t, platform, 1, 10000);
     Clear(t);
     const bool reset = ResetPeak();
     const long peak0 = PeakKb();
@@ -379,7 +190,7 @@ int main(int argc, char** argv) {
       }
       if (rep < canvasReps) {
         Clear(t);
-        canvas.push_back(CanvasTick(t, form, platform, seed, count));
+        canvas.push_back(CanvasTick(t, platform, seed, count));
       }
       if (rep == 0) {
         // Some white and nothing but black and white, and the same as the per-pixel way's.

@@ -4,7 +4,7 @@
 # (1280x1024) with openbox as the window manager, and prints its table with
 # the exe's 1,000,000-dot figures of this run beside its own; then both
 # programs' 1,000,000-dot ticks timed the same way from outside, up to the X
-# server holding the batch (bench/watch.sh); then the processor time of the
+# server holding the batch (bench/watch/); then the processor time of the
 # real build/desktop/velmora during a show of 10 dots every 100 ms. Takes about a quarter of an hour: the per-pixel way waits for
 # the X server twice a dot. Extra arguments go to the benchmark program
 # (--max-dots N for a quick look).
@@ -13,7 +13,7 @@ cd "$(dirname "$0")/../.."
 bash scripts/install-deps.sh
 bash scripts/build.sh desktop >/dev/null || exit 1
 source scripts/xvfb.sh
-source bench/watch.sh
+source bench/watch/watch.sh
 
 logs=build/bench-native
 mkdir -p "$logs"
@@ -60,9 +60,10 @@ status=$?
 # The figure measured alike for both: the exe's "drawing" and "screen update"
 # end when Wine has handed its window's memory to the X server, ours when the
 # server has drawn the batch (XSync); the watcher reads the screen for both.
-bench=build/desktop/bench/native/velmora_native_bench
+watcher=build/desktop/bench/watch/velmora_watcher
 echo "the 1,000,000-dot tick timed from outside:"
-watched_ticks "$(pwd)/$logs/watch" "$bench" "$bench" --watched-ticks "$(pwd)/$logs/watch" | tee "$logs/watched.txt"
+watched_ticks "$(pwd)/$logs/watch" "$watcher" build/desktop/bench/native/velmora_native_watched "$(pwd)/$logs/watch" |
+  tee "$logs/watched.txt"
 outside() { sed -n "s/^the batch on the X server, read from outside: \([0-9.]*\) ms after.*own put and update: \([0-9.]*\) ms.*/\1 \2/p" "$1" | head -1; }
 read -r n_out n_own < <(outside "$logs/watched.txt")
 read -r e_out e_own < <(outside "$exe_log")
@@ -109,9 +110,9 @@ xprop -id "$wid" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_MAXIMIZED_HOR
   fail "velmora (PID $show) did not maximize after the start button"
 # The show draws: more white a second later.
 sleep 1
-w0=$(build/desktop/bench/native/velmora_native_bench --white-pixels "$wid")
+w0=$("$watcher" --white-pixels "$wid")
 sleep 1
-w1=$(build/desktop/bench/native/velmora_native_bench --white-pixels "$wid")
+w1=$("$watcher" --white-pixels "$wid")
 [ "${w1:-0}" -gt "${w0:-0}" ] || fail "no dots came on velmora's window (white pixels: ${w0:-?}, then ${w1:-?})"
 echo "idle show: measuring velmora PID $show (white pixels on its window: $w0, a second later $w1)"
 

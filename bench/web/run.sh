@@ -5,6 +5,10 @@
 # the memory, then the processor time of the real page during a show of 10
 # dots every 100 ms beside control pages. A few minutes.
 # Extra arguments go to bench.js (--max-dots N for a quick look).
+# bench/web/run.sh --idle-ways [ARGS] runs idle-ways.js instead: the idle show
+# on small pages of each way of drawing it, each with its renderer's and GPU's
+# processor time (about ten minutes; its ARGS: --seconds S, --runs N,
+# --only SUBSTRING, --threads, --page FOLDER).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/install-deps.sh
@@ -18,5 +22,10 @@ mkdir -p build/bench-web
 rm -rf build/bench-web/profile build/bench-web/profile-idle build/bench-web/profile-reference* build/bench-web/profile-costs
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), chromium $(dpkg-query -W -f='${Version}' chromium 2>/dev/null), emscripten $(dpkg-query -W -f='${Version}' emscripten 2>/dev/null)"
 ls -l build/web/velmora.wasm build/web/velmora.js | awk '{ print "  " $5 " bytes  " $9 }'
+if [ "${1:-}" = --idle-ways ]; then
+  shift
+  rm -rf build/bench-web/profile-ways-*
+  exec timeout 3600 node bench/web/idle-ways.js build/bench-web/profile-ways "$@"
+fi
 timeout 120 node bench/web/put-costs.js build/bench-web/profile-costs || exit 1
 timeout 1800 node bench/web/bench.js build/web build/bench-web/profile "$@"

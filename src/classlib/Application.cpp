@@ -1,6 +1,8 @@
 // The application object: title, main form, event loop and the error box.
 #include "Application.h"
 
+#include <exception>
+#include <memory>
 #include <vector>
 
 #include "BoxTypes.h"
@@ -87,30 +89,46 @@ void TApplication::OpenBox(ui::Handle owner, const String& text, const String& c
     if (closed) closed(result);
   };
   if (owner) return platform_->OpenBox(owner, text, caption, style, std::move(done));
-  std::vector<TForm*> disabled;
-  for (TComponent* component : Components()) {
-    auto* form = dynamic_cast<TForm*>(component);
-    if (form && form->Handle() && form->Visible && form->Enabled) {
-      disabled.push_back(form);  // first, so that every form disabled is enabled again
-      form->Enabled = false;
-    }
-  }
-  const ui::Handle active = platform_->ActiveForm();
+  // Whatever happens to the box, every form disabled for it is enabled again:
+  // when it closes, when it cannot be opened, and when disabling the forms
+  // fails part of the way.
+  auto disabled = std::make_shared<std::vector<TForm*>>();
+  ui::Handle active = 0;
   // Runs when the box closes, which may be long after this call returned:
-  // a form may have been closed, or destroyed, meanwhile.
-  auto restore = [this, disabled, active] {
-    for (TForm* form : disabled)
-      if (OwnsForm(form) && form->Handle()) form->Enabled = true;
-    for (TForm* form : disabled)
-      if (active && OwnsForm(form) && form->Handle() == active) platform_->Activate(active);
+  // a form may have been closed, or destroyed, meanwhile. One form that
+  // cannot be enabled keeps none of the others disabled.
+  auto restore = [this, disabled](ui::Handle wasActive) {
+    std::exception_ptr failure;
+    for (TForm* form : *disabled) try {
+        if (OwnsForm(form) && form->Handle()) form->Enabled = true;
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+    for (TForm* form : *disabled)
+      if (wasActive && OwnsForm(form) && form->Handle() == wasActive) platform_->Activate(wasActive);
+    disabled->clear();
+    if (failure) std::rethrow_exception(failure);
   };
   try {
-    platform_->OpenBox(0, text, caption, style, [restore, done](ui::BoxResult result) {
-      restore();
-      done(result);
-    });
+    for (TComponent* component : Components()) {
+      auto* form = dynamic_cast<TForm*>(component);
+      if (form && form->Handle() && form->Visible && form->Enabled) {
+        disabled->push_back(form);  // first, so that every form disabled is enabled again
+        form->Enabled = false;
+      }
+    }
+    active = platform_->ActiveForm();
+    platform_->OpenBox(0, text, caption, style,
+                       [restore, done, wasActive = active](ui::BoxResult result) {
+                         restore(wasActive);
+                         done(result);
+                       });
   } catch (...) {
-    restore();  // no box opened
+    // No box opened; the failure that says why is the one reported.
+    try {
+      restore(active);
+    } catch (...) {
+    }
     throw;
   }
 }

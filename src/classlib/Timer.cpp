@@ -36,7 +36,8 @@ void TTimer::UpdateTimer() {
     platform.StopTimer(this);
     armed_ = false;
   }
-  if (interval_ != 0 && enabled_ && onTimer_) {
+  // A period of 0 is armed too: the platform keeps the rule that it never ticks.
+  if (enabled_ && onTimer_) {
     if (!platform.StartTimer(this, interval_)) throw EOutOfResources("Not enough timers available");
     armed_ = true;
   }

@@ -10,19 +10,23 @@ namespace {
 class BoxCase : public ConformanceTest {};
 
 TEST_F(BoxCase, ABoxKeepsTheFormWaitingAndGivesTheFocusBack) {
+  // The application's box disables the forms itself (TApplication); a form's
+  // own box leaves the form enabled, and the system's modality keeps it
+  // waiting: the press and the key below must not reach it either way.
   const struct {
     const char* name;
     bool ownedByForm;
-  } kBoxes[] = {{"the application's box", false}, {"the form's box", true}};
+    bool libraryDisables;
+  } kBoxes[] = {{"the application's box", false, true}, {"the form's box", true, false}};
   TTestForm* form = ShowTestForm();
   for (const auto& box : kBoxes) {
     SCOPED_TRACE(box.name);
     ClickOn(form->Edit2);
     ASSERT_TRUE(D().WaitFor([&] { return P().GetFocus() == form->Edit2->Handle(); }, kWaitMs));
     form->clicks1 = 0;
-    bool closed = false, disabled = false;
+    bool closed = false, disabled = !box.libraryDisables;
     D().WhileNextBoxIsOpen([&] {
-      disabled = !form->Enabled || box.ownedByForm;  // the system keeps the owner waiting itself
+      disabled = !form->Enabled;
       ClickOn(form->Button1);
       D().PressKey(Key::Character, 'x');
       D().RunEvents(200);
@@ -30,7 +34,7 @@ TEST_F(BoxCase, ABoxKeepsTheFormWaitingAndGivesTheFocusBack) {
     Application->OpenBox(box.ownedByForm ? form->Handle() : 0, "waiting", "box", {},
                          [&](ui::BoxResult) { closed = true; });
     ASSERT_TRUE(D().WaitFor([&] { return closed; }, kWaitMs));
-    EXPECT_TRUE(disabled) << "the form was enabled while the box was open";
+    EXPECT_EQ(disabled, box.libraryDisables) << "the form disabled while the box was open";
     EXPECT_EQ(form->clicks1, 0) << "a press reached the form under the box";
     EXPECT_EQ(form->Edit2->Text(), "") << "a key reached the form under the box";
     EXPECT_TRUE(form->Enabled);

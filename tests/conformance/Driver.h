@@ -65,12 +65,21 @@ class Driver {
   virtual void RunEvents(int milliseconds) = 0;
   // Runs the events until the condition holds, at most that long; whether it holds.
   virtual bool WaitFor(const std::function<bool()>& condition, int milliseconds) = 0;
+  // The program's thread is busy for about this long and runs none of the
+  // backend's events, as in a long handler or a stopped process: real time
+  // passing on a desktop, the backend's own clock moving on where it has one.
+  virtual void Stall(int milliseconds) = 0;
 
   // The next box that opens: whileOpen runs while it is open (inside the
   // system's nested loop on a desktop, or after OpenBox returned where
   // nothing waits), then the user closes it with its first button. The
   // case waits for the close itself.
   virtual void WhileNextBoxIsOpen(std::function<void()> whileOpen) = 0;
+
+  // Whether the system's entries can hold a NUL (typed, pasted or set); where
+  // they end their text at one, no NUL can be put there (the cases that
+  // need one skip).
+  virtual bool EntriesHoldNul() { return true; }
 
   // Where the backend's window manager answers at once, makes it answer a
   // show state only later (until the next WaitFor or RunEvents); elsewhere nothing.

@@ -2,7 +2,8 @@
 // the screen, in the order set; pixels set in an event are on the screen
 // before anything later in it changes the screen; a new size repaints all
 // of the client area in the form's colour; what the system repainted in it
-// stays so when a later batch goes out, whatever that batch had been drawn on.
+// stays so when a later batch goes out, whatever that batch had been drawn
+// on; a pixel read back is what the screen shows.
 #include <map>
 #include <string>
 #include <utility>
@@ -110,6 +111,9 @@ TEST_F(PixelCase, PixelsSetInAnEventAreOnTheScreenBeforeALaterChange) {
   TTestForm* form = ShowTestForm();
   form->Edit2->Hide();
   D().RunEvents(50);
+  // FLTK and Win32 put nothing between the program and the screen that a
+  // driver could log; there the order is PlatformBase's alone, held with
+  // every trigger in tests/unit/SeamRulesTest.cpp.
   if (!D().TakeScreenLog()) GTEST_SKIP() << "this driver cannot see the order of what reaches the screen";
   TCanvas& canvas = *form->Canvas;
   for (const Change& change : kChanges) {
@@ -268,6 +272,17 @@ TEST_F(PixelCase, AFewPixelsBetweenTwoDenseBatchesStayAsTheyAreAtTheSecond) {
     for (int x = right; x < client.width; ++x) expected[{x, y}] = clWhite;
   expected.erase({right + 5, 10});
   EXPECT_EQ(Differences(form, expected, kFormColor), "");
+}
+
+// A pixel read back is the colour the screen shows there, at any depth of
+// the display (fltk/run.sh runs it on an 8-bit one with a colour map too):
+// white and black, which every display shows as they are.
+TEST_F(PixelCase, APixelReadBackIsTheColourTheScreenShowsThere) {
+  Probe probe;
+  const ui::Handle form = ShowBareForm(kBounds, 0x000000, probe);
+  InEvent([&] { P().SetPixel(form, 5, 5, 0xFFFFFF); });
+  EXPECT_EQ(P().GetPixel(form, 5, 5), 0xFFFFFFu) << "a white pixel set";
+  EXPECT_EQ(P().GetPixel(form, 6, 6), 0x000000u) << "the form's black";
 }
 
 }  // namespace

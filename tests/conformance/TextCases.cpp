@@ -1,5 +1,6 @@
 // Texts on every backend: what is set is what is read back, Cyrillic, line
-// breaks and symbols included, on a form's caption, a button and an entry.
+// breaks and symbols included, on a form's caption, a button and an entry;
+// an entry's text whole, a NUL in it included.
 #include <string>
 
 #include "Fixture.h"
@@ -28,6 +29,23 @@ TEST_F(TextCase, TextsRoundTrip) {
       D().RunEvents(20);
       EXPECT_EQ(P().GetText(window.window), text);
     }
+}
+
+// A NUL in an entry is a character like any other: the text read back is
+// whole, so that the conversion sees (and quotes) everything the entry holds.
+TEST_F(TextCase, AnEntryGivesBackEveryCharacterANulIncluded) {
+  if (!D().EntriesHoldNul())
+    GTEST_SKIP() << "this system's entries end their text at a NUL: none can be put there";
+  using namespace std::string_literals;
+  const std::string kTexts[] = {"12\0"s, "1\0 2"s, "\0"s, "\0\0x"s, "Пуск\0снег"s};
+  TTestForm* form = ShowTestForm();
+  for (const std::string& text : kTexts) {
+    SCOPED_TRACE("a text of " + std::to_string(text.size()) + " bytes, NUL at " +
+                 std::to_string(text.find('\0')));
+    P().SetText(form->Edit1->Handle(), text);
+    D().RunEvents(20);
+    EXPECT_EQ(P().GetText(form->Edit1->Handle()), text);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Timers on every backend: one a listener, a new start replaces the old one,
-// a period below 10 ms ticks at 10 ms, a period of 0 never ticks, and ticks
-// go on while a box is open.
+// a period below 10 ms ticks at 10 ms, a period of 0 never ticks, ticks go
+// on while a box is open, and a timer that fell behind ticks once.
 #include "Fixture.h"
 
 namespace conformance {
@@ -74,6 +74,28 @@ TEST_F(TimerCase, TimersTickWhileABoxIsOpen) {
     P().Destroy(owner);
     bareForms_.clear();
   }
+}
+
+TEST_F(TimerCase, ATimerThatFellBehindTicksOnceForThePeriodsItMissed) {
+  // The first tick's handler holds the loop up for five and a half periods:
+  // the timer comes due five times meanwhile and ticks once when the loop
+  // runs again. Its next tick keeps its pace or starts a period from then;
+  // either way it is at least half a period off, outside the 25 ms looked at.
+  constexpr std::uint32_t kPeriod = 100;
+  Probe timer;
+  timer.onTick = [&] {
+    if (timer.ticks == 1) D().Stall(550);
+  };
+  ASSERT_TRUE(P().StartTimer(&timer, kPeriod));
+  ASSERT_TRUE(D().WaitFor([&] { return timer.ticks >= 1; }, kWaitMs));
+  D().RunEvents(25);
+  const int afterStall = timer.ticks - 1;
+  D().RunEvents(300);
+  const int later = timer.ticks - 1 - afterStall;
+  P().StopTimer(&timer);
+  EXPECT_EQ(afterStall, 1) << "ticks within 25 ms of a stall of five and a half periods";
+  EXPECT_GE(later, 2) << "ticks in the 300 ms after: the timer stopped after its late tick";
+  EXPECT_LE(later, 4) << "ticks in the 300 ms after: the ticks missed came later";
 }
 
 }  // namespace

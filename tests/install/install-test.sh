@@ -104,17 +104,35 @@ else
 fi
 
 # ---- The files it lays out ----
-desktop="$root/usr/share/applications/velmora.desktop"
+id=org.example.velmora
+desktop="$root/usr/share/applications/$id.desktop"
 icon="$root/usr/share/icons/hicolor/32x32/apps/velmora.png"
 files_ok=1
-[ -x "$root/usr/bin/velmora" ] || { fail "/usr/bin/velmora is not an installed program"; files_ok=0; }
-file -b "$root/usr/bin/velmora" 2>/dev/null | grep -q '^ELF' || { fail "/usr/bin/velmora is not an ELF program"; files_ok=0; }
-grep -q '^\[Desktop Entry\]' "$desktop" 2>/dev/null || { fail "no desktop entry /usr/share/applications/velmora.desktop"; files_ok=0; }
+[ -x "$root/usr/games/velmora" ] || { fail "/usr/games/velmora is not an installed program"; files_ok=0; }
+file -b "$root/usr/games/velmora" 2>/dev/null | grep -q '^ELF' || { fail "/usr/games/velmora is not an ELF program"; files_ok=0; }
+grep -q '^\[Desktop Entry\]' "$desktop" 2>/dev/null || { fail "no desktop entry /usr/share/applications/$id.desktop"; files_ok=0; }
 [ "$(identify -format '%m %wx%h' "$icon" 2>/dev/null)" = "PNG 32x32" ] ||
   { fail "/usr/share/icons/hicolor/32x32/apps/velmora.png is not a 32x32 PNG"; files_ok=0; }
 [ "$(in_root dpkg-query -W -f='${Status}' velmora 2>/dev/null)" = "install ok installed" ] ||
   { fail "dpkg does not list velmora as installed"; files_ok=0; }
-[ $files_ok -eq 1 ] && pass "/usr/bin/velmora, its desktop entry and its 32x32 icon are laid out"
+[ $files_ok -eq 1 ] && pass "/usr/games/velmora, its desktop entry and its 32x32 icon are laid out"
+# The manual page as man finds it (a minbase root has no man: its sections are
+# read from the compressed page), and the metadata software centres read.
+page=$(gzip -dc "$root/usr/share/man/man6/velmora.6.gz" 2>/dev/null)
+missing=
+for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" ENVIRONMENT "SEE ALSO"; do
+  grep -qx "\.SH \"\?$section\"\?" <<<"$page" || missing+=" $section"
+done
+if [ -z "$page" ]; then fail "no manual page /usr/share/man/man6/velmora.6.gz"
+elif [ -n "$missing" ]; then fail "the manual page velmora(6) lacks the sections:$missing"
+else pass "the manual page velmora(6) is installed with its six sections"; fi
+metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
+if grep -q "<id>$id</id>" "$metainfo" 2>/dev/null &&
+   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo"; then
+  pass "the AppStream metadata /usr/share/metainfo/$id.metainfo.xml is installed and names the desktop entry"
+else
+  fail "no AppStream metadata /usr/share/metainfo/$id.metainfo.xml naming $id.desktop"
+fi
 
 # ---- The installed program starts from its menu command and shows its window ----
 command=$(sed -n 's/^Exec=//p' "$desktop" 2>/dev/null | head -1 | sed 's/ %[fFuUdDnNickvm]//g')
@@ -129,8 +147,9 @@ fi
 # A root colour that is neither black nor white, so that the window's black
 # shows against it.
 xsetroot -solid '#3a6ea5'
-# The root reaches the display through its abstract socket, which a chroot shares.
-chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 DISPLAY="$DISPLAY" sh -c "exec $command" \
+# The root reaches the display through its abstract socket, which a chroot
+# shares. The command is found on a user's own path (Debian's, with the games).
+chroot "$root" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games HOME=/root LANG=C.UTF-8 DISPLAY="$DISPLAY" sh -c "exec $command" \
   >"$work/velmora.log" 2>&1 &
 app_pid=$!
 window=

@@ -16,6 +16,7 @@ class AppFixture : public ::testing::Test {
     hp = platform.get();
     hp->SetPixelsPerInch(pixelsPerInch);
     hp->HoldPixelsBack(holdPixelsBack);
+    hp->SetLaunchShowState(launchShowState);
     app = std::make_unique<TApplication>(std::move(platform));
     Application = app.get();
     Application->Initialize();
@@ -48,4 +49,5 @@ class AppFixture : public ::testing::Test {
   std::unique_ptr<TApplication> app;
   ui::HeadlessPlatform* hp = nullptr;
   int pixelsPerInch = 96;  // the screen's density, set before the form is made
+  ui::ShowState launchShowState = ui::ShowState::Normal;  // how the program was asked to start
 };

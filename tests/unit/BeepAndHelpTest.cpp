@@ -1,6 +1,10 @@
 // The beep tick and the help message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "AppFixture.h"
 
 namespace {
@@ -37,18 +41,56 @@ TEST_F(BeepTest, AfterAStartThatFailedTheStoredPeriodBeeps) {
 
 class HelpTest : public AppFixture {};
 
-TEST_F(HelpTest, ShowsTheFixedMessageOwnedByTheFormEveryTime) {
-  const std::string text =
-      "        Сейчас Вы увидите снежинки.\n\r"
-      "        Эта программа написана командой Velmora.\n\r"
-      "       Пишите мне на мыло velmora@example.org.\n\r"
-      "               Удачи.";
+// The message's four lines, each but the last ended by a line feed and then
+// a carriage return, each opened by its number of spaces. Lines 2 and 3 end
+// in the author's name and address, which are ours to choose.
+TEST_F(HelpTest, ShowsItsFourLinesWithTheirLeadingSpacesAndBreaks) {
+  const struct {
+    int spaces;
+    const char* text;  // the whole line after the spaces, or its start
+    bool whole;
+  } kLines[] = {
+      {8, "Сейчас Вы увидите снежинки.", true},
+      {8, "Эта программа написана ", false},
+      {7, "Пишите мне на мыло ", false},
+      {15, "Удачи.", true},
+  };
+  Press(Form1->BitBtn1);
+  ASSERT_EQ(hp->MessageBoxes().size(), 1u);
+  const std::string& message = hp->MessageBoxes()[0].text;
+  EXPECT_EQ(message.find("\r\n"), std::string::npos) << "a carriage return before a line feed";
+  std::vector<std::string> lines;
+  for (std::size_t from = 0;;) {
+    const std::size_t end = message.find("\n\r", from);
+    lines.push_back(message.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    if (end == std::string::npos) break;
+    from = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 4u) << message;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE("line " + std::to_string(i + 1));
+    const std::string& line = lines[i];
+    EXPECT_EQ(line.find_first_not_of(' '), static_cast<std::size_t>(kLines[i].spaces));
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+    const std::string rest = line.substr(std::min<std::size_t>(line.size(), kLines[i].spaces));
+    if (kLines[i].whole) {
+      EXPECT_EQ(rest, kLines[i].text);
+    } else {
+      EXPECT_EQ(rest.rfind(kLines[i].text, 0), 0u) << rest;
+      EXPECT_GT(rest.size(), std::string(kLines[i].text).size() + 1) << "a name or an address follows";
+      EXPECT_NE(rest[rest.size() - 2], ' ');
+      EXPECT_EQ(rest.back(), '.');
+    }
+  }
+}
+
+TEST_F(HelpTest, ShowsTheSameBoxOwnedByTheFormEveryTime) {
   Press(Form1->BitBtn1);
   Press(Form1->BitBtn1);
   ASSERT_EQ(hp->MessageBoxes().size(), 2u);
+  EXPECT_EQ(hp->MessageBoxes()[1].text, hp->MessageBoxes()[0].text);
   for (const auto& box : hp->MessageBoxes()) {
     EXPECT_EQ(box.owner, Form1->Handle());
-    EXPECT_EQ(box.text, text);
     EXPECT_EQ(box.caption, "Информация об авторе и его снежинках");
     EXPECT_EQ(box.style, (ui::BoxStyle{ui::BoxButtons::Ok, ui::BoxIcon::None})) << "one OK button, no icon";
     EXPECT_EQ(box.disabledWhileOpen, std::vector<ui::Handle>{Form1->Handle()});

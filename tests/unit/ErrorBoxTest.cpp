@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <stdexcept>
 
 #include "AppFixture.h"
 
@@ -93,6 +94,37 @@ TEST_F(ErrorBoxTest, ABoxThatOutlivesItsHandlerKeepsTheFormWaitingUntilItCloses)
   hp->CloseBox(ui::BoxResult::Ok);
   EXPECT_EQ(hp->ActiveForm(), 0u);
   EXPECT_TRUE(Form1->Enabled);
+}
+
+// The box cannot be shown (the system has no window left for it): the form
+// it disabled is enabled and active again, and the next box opens as usual.
+TEST_F(ErrorBoxTest, ABoxThatCannotOpenLeavesTheFormEnabledAndActive) {
+  for (const bool wait : {false, true}) {
+    SCOPED_TRACE(wait ? "boxes wait" : "boxes close at once");
+    TearDown();
+    SetUp();
+    hp->SetBoxesWait(wait);
+    bool fail = true;
+    hp->onMessageBox = [&](const ui::HeadlessPlatform::MessageBoxCall&) -> ui::BoxResult {
+      if (fail) throw std::runtime_error("no window for the box");
+      return ui::BoxResult::Ok;
+    };
+    hp->SetBoxesWait(false);  // the failure comes as the box is made
+    Form1->Button1->OnClick = [](TObject*) { throw Exception("failed"); };
+    Press(Form1->Button1);
+    ASSERT_EQ(hp->MessageBoxes().size(), 1u) << "the box was tried";
+    EXPECT_TRUE(Form1->Enabled);
+    EXPECT_TRUE(FormInfo().enabled);
+    EXPECT_EQ(hp->ActiveForm(), Form1->Handle());
+
+    fail = false;
+    hp->SetBoxesWait(wait);
+    Press(Form1->Button1);
+    ASSERT_EQ(hp->MessageBoxes().size(), 2u);
+    EXPECT_EQ(hp->MessageBoxes()[1].disabledWhileOpen, std::vector<ui::Handle>{Form1->Handle()});
+    if (wait) hp->CloseBox(ui::BoxResult::Ok);
+    EXPECT_TRUE(FormInfo().enabled);
+  }
 }
 
 }  // namespace

@@ -46,15 +46,24 @@ TEST_F(FocusTest, DuringTheShowTheKeyboardReachesNoControl) {
     hp->SetFocus(focused->Handle());
     Start("50", "10", "1000");
     ASSERT_EQ(Form1->WindowState, wsMaximized);
+    // Whichever it was, a key that it would take does nothing: no entry
+    // changes, no button is pressed; so too once the window is activated again.
+    const auto keysDoNothing = [&] {
+      hp->ClearChanges();
+      for (Key key : {Key::Character, Key::Enter, Key::Space}) hp->PressKey(key, 'A');
+      EXPECT_EQ(Form1->Edit1->Text(), "50");
+      EXPECT_EQ(Form1->Edit2->Text(), "10");
+      EXPECT_EQ(Form1->Edit3->Text(), "1000");
+      EXPECT_TRUE(hp->MessageBoxes().empty()) << "no help box, no error box";
+      EXPECT_TRUE(hp->Changes().empty()) << "no second start";
+    };
+    keysDoNothing();
     EXPECT_EQ(Focus(), Form1->Handle()) << "the form itself holds the focus";
 
     hp->SwitchAway();
     hp->SwitchBack(Form1->Handle());
     EXPECT_EQ(Focus(), Form1->Handle()) << "no hidden control gets it back";
-
-    for (Key key : {Key::Character, Key::Enter, Key::Space}) hp->PressKey(key, 'A');
-    EXPECT_EQ(Form1->Edit2->Text(), "10");
-    EXPECT_TRUE(hp->MessageBoxes().empty()) << "no help box, no error box";
+    keysDoNothing();
     hp->Advance(100);
     EXPECT_GT(White(), 0u) << "the snow goes on";
   }

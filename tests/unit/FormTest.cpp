@@ -81,6 +81,87 @@ TEST_F(FormTest, TabOrderAndFirstFocus) {
   EXPECT_EQ(hp->Focus(), Form1->Button1->Handle());
 }
 
+// Launched with a request to start maximized or minimized, the window
+// starts so; without one, in its stored state.
+TEST_F(FormTest, TheLaunchRequestIsHonoured) {
+  const struct {
+    ui::ShowState launch;
+    TWindowState state;
+  } kLaunches[] = {
+      {ui::ShowState::Normal, wsNormal},
+      {ui::ShowState::Maximized, wsMaximized},
+      {ui::ShowState::Minimized, wsMinimized},
+  };
+  for (const auto& l : kLaunches) {
+    SCOPED_TRACE(static_cast<int>(l.launch));
+    TearDown();
+    launchShowState = l.launch;
+    SetUp();
+    EXPECT_EQ(FormInfo().state, l.launch);
+    EXPECT_EQ(Form1->WindowState, l.state);
+    EXPECT_TRUE(FormInfo().visible);
+  }
+}
+
+// A form of its own whose layout lists the controls out of their tab order.
+struct TOrderForm : TForm {
+  TEdit* Edit1 = nullptr;
+  TEdit* Edit2 = nullptr;
+  TButton* Button1 = nullptr;
+  TButton* Button2 = nullptr;
+  explicit TOrderForm(TComponent* owner) : TForm(owner) {
+    static const ComponentLayout components[] = {
+        {.Name = "Button2", .Class = TComponentClass::TButton, .Left = 8, .Top = 80, .Width = 60,
+         .Height = 25, .TabOrder = 3},
+        {.Name = "Edit2", .Class = TComponentClass::TEdit, .Left = 8, .Top = 32, .Width = 100,
+         .Height = 21, .TabOrder = 1},
+        {.Name = "Button1", .Class = TComponentClass::TButton, .Left = 80, .Top = 80, .Width = 60,
+         .Height = 25, .TabOrder = 2},
+        {.Name = "Edit1", .Class = TComponentClass::TEdit, .Left = 8, .Top = 8, .Width = 100,
+         .Height = 21, .TabOrder = 0},
+    };
+    static const PublishedInterface published = {
+        .Fields = {Field("Edit1", &TOrderForm::Edit1), Field("Edit2", &TOrderForm::Edit2),
+                   Field("Button1", &TOrderForm::Button1), Field("Button2", &TOrderForm::Button2)},
+        .Methods = {}};
+    LoadLayout({.Name = "Order", .Left = 10, .Top = 10, .Width = 169, .Height = 143, .Font = {},
+                .Components = components},
+               published);
+  }
+};
+
+// The tab order is the stored one, whatever the order of the layout; the
+// first focus goes to the first control in it that can take the focus.
+TEST_F(FormTest, TheFirstFocusGoesToTheFirstControlInTabOrderThatCanTakeIt) {
+  const struct {
+    const char* name;
+    void (*set)(TOrderForm&);
+    int focused;  // its place in the tab order
+  } kCases[] = {
+      {"all can take it", [](TOrderForm&) {}, 0},
+      {"the first disabled", [](TOrderForm& f) { f.Edit1->Enabled = false; }, 1},
+      {"the first hidden", [](TOrderForm& f) { f.Edit1->Visible = false; }, 1},
+      {"the first two off",
+       [](TOrderForm& f) {
+         f.Edit1->Visible = false;
+         f.Edit2->Enabled = false;
+       },
+       2},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto* form = new TOrderForm(Application);
+    const std::vector<ui::Handle> order = {form->Edit1->Handle(), form->Edit2->Handle(),
+                                           form->Button1->Handle(), form->Button2->Handle()};
+    EXPECT_EQ(hp->Info(form->Handle()).tabOrder, order);
+    c.set(*form);
+    form->Show();
+    ASSERT_EQ(hp->ActiveForm(), form->Handle());
+    EXPECT_EQ(hp->Focus(), order[c.focused]);
+    delete form;
+  }
+}
+
 TEST_F(FormTest, TimersAreStoredOffWithTheirPeriods) {
   EXPECT_FALSE(Form1->Timer1->Enabled);
   EXPECT_FALSE(Form1->Timer2->Enabled);

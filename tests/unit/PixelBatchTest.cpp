@@ -4,7 +4,9 @@
 // nothing behind.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
+#include <vector>
 #include <utility>
 
 #include "platform/PixelBatch.h"
@@ -28,6 +30,33 @@ std::set<std::pair<int, int>> ListPixels(const PixelBatch& batch) {
   for (const PixelBatch::Point* p = batch.ListBegin(); p != batch.ListEnd(); ++p)
     pixels.insert({p->x, p->y});
   return pixels;
+}
+
+// The backends hand the mask to the system as it lies in memory: rows of
+// Stride() 16-bit words, read as bytes, a pixel a bit from the top bit of
+// each byte (X's XYBitmap with MSBFirst, a 1-bit bitmap). So a pixel's place
+// is fixed: byte x / 8 of its row, bit 7 - x % 8.
+TEST(PixelBatch, TheMaskLiesInMemoryAsAOneBitBitmapTopBitFirst) {
+  const struct {
+    int x;
+    std::size_t byte;
+    unsigned char value;
+  } kPixels[] = {
+      {0, 0, 0x80}, {1, 0, 0x40}, {7, 0, 0x01}, {8, 1, 0x80}, {15, 1, 0x01},
+      {16, 2, 0x80}, {26, 3, 0x20}, {36, 4, 0x08},
+  };
+  for (const auto& p : kPixels) {
+    SCOPED_TRACE(p.x);
+    PixelBatch batch;
+    batch.Resize(37, 3);
+    batch.Set(p.x, 1);
+    ASSERT_EQ(batch.Stride(), 3u);
+    std::vector<unsigned char> bytes(batch.Stride() * 2 * 3);
+    std::memcpy(bytes.data(), batch.Row(0), bytes.size());
+    std::vector<unsigned char> expected(bytes.size(), 0);
+    expected[batch.Stride() * 2 + p.byte] = p.value;  // row 1
+    EXPECT_EQ(bytes, expected);
+  }
 }
 
 TEST(PixelBatch, KeepsThePixelsInsideTheClientAreaAndTheRowsTheyTake) {

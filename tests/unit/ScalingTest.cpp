@@ -86,9 +86,6 @@ TEST_P(ScaledFormTest, WindowClientAreaFontAndControlsScaleWithTheScreen) {
     EXPECT_EQ(Info(controls[i]).bounds, s.controls[i]);
     EXPECT_EQ((ui::Rect{controls[i]->Left, controls[i]->Top, controls[i]->Width, controls[i]->Height}),
               s.controls[i]);
-    // Scaled, every control still lies inside the client area.
-    EXPECT_LE(s.controls[i].left + s.controls[i].width, s.client.width);
-    EXPECT_LE(s.controls[i].top + s.controls[i].height, s.client.height);
   }
 }
 
@@ -109,6 +106,29 @@ TEST_P(ScaledFormTest, DotsStaySinglePixelsOverTheWholeClientArea) {
                                              ui::kFrameCaption}));
   EXPECT_LE(hp->CountPixels(Form1->Handle(), clWhite), 500u);
   EXPECT_GT(hp->CountPixels(Form1->Handle(), clWhite), 450u);
+}
+
+// Between the densities of the table too, where the rounding of each place
+// and size falls differently: every control lies inside the client area the
+// system gave.
+class AnyDensityTest : public AppFixture {};
+
+TEST_F(AnyDensityTest, ControlsStayInsideTheClientArea) {
+  for (const int perInch : {72, 100, 110, 130, 150, 175, 200, 250, 300}) {
+    SCOPED_TRACE(perInch);
+    TearDown();
+    pixelsPerInch = perInch;
+    SetUp();
+    const ui::Size client = FormInfo().client;
+    for (TControl* c : Controls()) {
+      const ui::Rect& r = Info(c).bounds;
+      SCOPED_TRACE(c->Name);
+      EXPECT_GE(r.left, 0);
+      EXPECT_GE(r.top, 0);
+      EXPECT_LE(r.left + r.width, client.width);
+      EXPECT_LE(r.top + r.height, client.height);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(PixelsPerInch, ScaledFormTest, ::testing::ValuesIn(kScaled),

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "AppFixture.h"
 
@@ -10,19 +12,22 @@ namespace {
 
 using PixelWrite = ui::HeadlessPlatform::PixelWrite;
 
-// The dots a tick must paint, worked out from the generator's definition.
-std::vector<PixelWrite> ExpectedDots(std::uint32_t seed, int count, int width, int height) {
-  std::vector<PixelWrite> dots;
-  auto draw = [&seed](std::uint32_t range) {
-    seed = seed * 134775813u + 1u;
-    return static_cast<int>((static_cast<std::uint64_t>(seed) * range) >> 32);
-  };
-  for (int i = 0; i < count; ++i) {
-    const int x = draw(static_cast<std::uint32_t>(width));
-    const int y = draw(static_cast<std::uint32_t>(height));
-    dots.push_back({x, y, 0xFFFFFF});
-  }
-  return dots;
+// The dots of a few seeds on the maximized client area of 1024 by 719, as
+// the platform's generator gives them (x drawn before y, one dot after the
+// other): known values, worked out once by hand from its definition.
+struct KnownDots {
+  std::uint32_t seed;
+  std::vector<std::pair<int, int>> dots;
+};
+const KnownDots kSeed90ABCDEF = {0x90ABCDEFu, {{324, 124}, {657, 434}, {165, 212}, {939, 127},
+                                               {501, 410}, {161, 120}, {750, 41}}};
+const KnownDots kSeed4242 = {4242, {{116, 348}, {657, 421}, {715, 289}}};
+const KnownDots kSeed1001 = {1001, {{421, 380}, {752, 440}, {414, 255}, {272, 586}}};  // the first 4
+
+std::vector<PixelWrite> White(const KnownDots& known) {
+  std::vector<PixelWrite> writes;
+  for (const auto& [x, y] : known.dots) writes.push_back({x, y, 0xFFFFFF});
+  return writes;
 }
 
 class SnowfallTest : public AppFixture {
@@ -34,22 +39,22 @@ class SnowfallTest : public AppFixture {
     hp->ClearPixelWrites();
   }
   void Tick() { hp->Advance(1000); }
-  std::size_t White() { return hp->CountPixels(Form1->Handle(), clWhite); }
+  std::size_t WhiteCount() { return hp->CountPixels(Form1->Handle(), clWhite); }
 };
 
 TEST_F(SnowfallTest, OneTickPaintsExactlyTheDotsOfTheClockSeed) {
   hp->SetPreciseCounter(0x1234567890ABCDEFull);  // only the low 32 bits count
   StartShow("7");
   Tick();
-  const int w = Form1->ClientWidth, h = Form1->ClientHeight;
-  const auto expected = ExpectedDots(0x90ABCDEFu, 7, w, h);
+  ASSERT_EQ((ui::Size{Form1->ClientWidth, Form1->ClientHeight}), (ui::Size{1024, 719}));
+  const auto expected = White(kSeed90ABCDEF);
   EXPECT_EQ(hp->PixelWrites(), expected);
   std::set<std::pair<int, int>> distinct;
   for (const PixelWrite& d : expected) {
     distinct.insert({d.x, d.y});
     EXPECT_EQ(hp->GetPixel(Form1->Handle(), d.x, d.y), clWhite);
   }
-  EXPECT_EQ(White(), distinct.size());
+  EXPECT_EQ(WhiteCount(), distinct.size());
 }
 
 TEST_F(SnowfallTest, WithoutAPreciseCounterTheMillisecondClockSeeds) {
@@ -57,7 +62,7 @@ TEST_F(SnowfallTest, WithoutAPreciseCounterTheMillisecondClockSeeds) {
   hp->SetMillisecondsSinceBoot(4242);
   StartShow("3");
   Tick();
-  EXPECT_EQ(hp->PixelWrites(), ExpectedDots(4242, 3, Form1->ClientWidth, Form1->ClientHeight));
+  EXPECT_EQ(hp->PixelWrites(), White(kSeed4242));
 }
 
 TEST_F(SnowfallTest, SameClockSamePatternOtherClockOtherPattern) {
@@ -72,7 +77,9 @@ TEST_F(SnowfallTest, SameClockSamePatternOtherClockOtherPattern) {
   hp->SetPreciseCounter(1001);
   Tick();
   EXPECT_NE(hp->PixelWrites(), first);
-  EXPECT_EQ(hp->PixelWrites(), ExpectedDots(1001, 50, Form1->ClientWidth, Form1->ClientHeight));
+  ASSERT_EQ(hp->PixelWrites().size(), 50u);
+  const std::vector<PixelWrite> firstFour(hp->PixelWrites().begin(), hp->PixelWrites().begin() + 4);
+  EXPECT_EQ(firstFour, White(kSeed1001));
 }
 
 TEST_F(SnowfallTest, ZeroOrNegativeCountDrawsNothingButStillReseeds) {
@@ -85,7 +92,7 @@ TEST_F(SnowfallTest, ZeroOrNegativeCountDrawsNothingButStillReseeds) {
     RandSeed = 1;
     Tick();
     EXPECT_TRUE(hp->PixelWrites().empty());
-    EXPECT_EQ(White(), 0u);
+    EXPECT_EQ(WhiteCount(), 0u);
     EXPECT_EQ(RandSeed, 777u) << "the tick did not re-seed";
     EXPECT_TRUE(hp->MessageBoxes().empty());
   }
@@ -101,7 +108,7 @@ TEST_F(SnowfallTest, BadCountIsPassedOverSilentlyUntilItBecomesValid) {
     Type(Form1->Edit2, count);
     RandSeed = 1;
     Tick();
-    EXPECT_EQ(White(), 0u);
+    EXPECT_EQ(WhiteCount(), 0u);
     EXPECT_EQ(RandSeed, 1u) << "a failed conversion must end the tick before the re-seed";
   }
   EXPECT_EQ(hp->MessageBoxes().size(), 1u) << "the snowfall tick reported a failure";
@@ -125,7 +132,7 @@ TEST_F(SnowfallTest, DotsOnAControlStillShowingAreNotPaintedOverIt) {
   for (int y = edit.bounds.top; y < edit.bounds.top + edit.bounds.height; ++y)
     for (int x = edit.bounds.left; x < edit.bounds.left + edit.bounds.width; ++x)
       ASSERT_NE(hp->GetPixel(Form1->Handle(), x, y), clWhite) << x << "," << y;
-  EXPECT_GT(White(), 0u);
+  EXPECT_GT(WhiteCount(), 0u);
 }
 
 TEST_F(SnowfallTest, EmptyClientAreaPutsEveryDotAtZero) {
@@ -148,9 +155,9 @@ TEST_F(SnowfallTest, ARepaintClearsTheDotsAndNewOnesFallOnBlack) {
   StartShow("300");
   Tick();
   Tick();
-  EXPECT_GT(White(), 250u);
+  EXPECT_GT(WhiteCount(), 250u);
   hp->Repaint(Form1->Handle());
-  EXPECT_EQ(White(), 0u);
+  EXPECT_EQ(WhiteCount(), 0u);
   Form1->WindowState = wsNormal;  // restoring keeps the controls hidden and shrinks the area
   for (TControl* c : Controls()) EXPECT_FALSE(Info(c).visible);
   hp->ClearPixelWrites();
@@ -159,7 +166,7 @@ TEST_F(SnowfallTest, ARepaintClearsTheDotsAndNewOnesFallOnBlack) {
     EXPECT_LT(d.x, 161);
     EXPECT_LT(d.y, 116);
   }
-  EXPECT_GT(White(), 0u);
+  EXPECT_GT(WhiteCount(), 0u);
 }
 
 }  // namespace

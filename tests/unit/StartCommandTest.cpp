@@ -84,6 +84,29 @@ TEST_F(StartCommandTest, EmptyEntriesShowNothingBetweenTheApostrophes) {
   ExpectSetupState();
 }
 
+// A NUL typed or pasted into an entry fails the start like any other
+// character, the whole text quoted; the box shows it as U+FFFD, never as the
+// end of its text.
+TEST_F(StartCommandTest, ANulInAnEntryFailsTheStartAndShowsInTheBox) {
+  using namespace std::string_literals;
+  const struct {
+    std::string entry, shown;
+  } kCases[] = {
+      {"12\0"s, "'12\xEF\xBF\xBD' is not a valid integer value."},
+      {"1\0 2"s, "'1\xEF\xBF\xBD 2' is not a valid integer value."},
+      {"\0"s, "'\xEF\xBF\xBD' is not a valid integer value."},
+  };
+  std::size_t boxes = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.shown);
+    Start(c.entry, "10", "1000");
+    ASSERT_EQ(hp->MessageBoxes().size(), ++boxes);
+    EXPECT_EQ(hp->MessageBoxes().back().text, c.shown);
+    EXPECT_EQ(Form1->Edit1->Text(), c.entry) << "the entry keeps what it holds";
+    ExpectSetupState();
+  }
+}
+
 TEST_F(StartCommandTest, TimersTickWhileTheErrorBoxIsOpen) {
   int ticksWhileOpen = -1;
   hp->onMessageBox = [&](const ui::HeadlessPlatform::MessageBoxCall&) {
@@ -130,11 +153,30 @@ TEST_F(StartCommandTest, PeriodZeroStartsTheShowWithThatTimerSilent) {
   EXPECT_FALSE(hp->TimerPeriod(Form1->Timer2).has_value());
 }
 
+// Hidden, the start button takes no press of any kind the system delivers,
+// even with entries that would make a second run visible: a new snowfall
+// period and a bad beep period.
 TEST_F(StartCommandTest, AfterTheStartTheButtonCannotBePressedAgain) {
   Start("50", "10", "1000");
+  Type(Form1->Edit1, "70");
+  Type(Form1->Edit3, "bad");
   hp->ClearChanges();
-  Press(Form1->Button1);  // hidden: the press does not reach it
+  Press(Form1->Button1);
+  hp->ClickNotice(Form1->Button1->Handle());
+  hp->SetFocus(Form1->Button1->Handle());
+  hp->PressKey(ui::HeadlessPlatform::Key::Enter);
   EXPECT_TRUE(hp->Changes().empty());
+  EXPECT_EQ(hp->TimerPeriod(Form1->Timer1), 50u);
+  EXPECT_TRUE(hp->MessageBoxes().empty());
+}
+
+TEST_F(StartCommandTest, MinusOneInTheSnowfallEntryIsTheLongestPeriod) {
+  Start("-1", "10", "1000");
+  EXPECT_TRUE(hp->MessageBoxes().empty());
+  EXPECT_EQ(Form1->Timer1->Interval, 4294967295u);
+  EXPECT_EQ(hp->TimerPeriod(Form1->Timer1), 4294967295u);
+  hp->Advance(1000000);
+  EXPECT_EQ(hp->Ticks(Form1->Timer1), 0);
 }
 
 }  // namespace

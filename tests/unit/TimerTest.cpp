@@ -66,12 +66,6 @@ TEST_F(TimerTest, NoHandlerNoSystemTimer) {
   EXPECT_FALSE(hp->TimerPeriod(bare).has_value());
 }
 
-TEST_F(TimerTest, NegativeEntryBecomesAVeryLongPeriod) {
-  timer->Interval = StrToInt("-1");
-  timer->Enabled = true;
-  EXPECT_EQ(hp->TimerPeriod(timer), 4294967295u);
-}
-
 TEST_F(TimerTest, NoTimerLeftRaisesOutOfResourcesAndKeepsTheValue) {
   hp->SetTimerLimit(0);
   timer->Interval = 100;

@@ -3,7 +3,7 @@
 // broken), and the lines are drawn as they are, '@' included. Widths are
 // summed a character at a time: FLTK measures a text in 16 bits and gets a
 // line wider than 32,767 pixels wrong.
-#include "FltkInternal.h"
+#include "FltkPlatform.h"
 #include "../platform/LineBreaks.h"
 
 #include <FL/fl_draw.H>

@@ -1,9 +1,9 @@
-// FltkPlatform: modal boxes and the alert. A box is a window of our own that
+// FltkPlatform: modal boxes. A box is a window of our own that
 // fits the work area: its icon drawn here (a stop sign for errors), its text
-// (FltkBoxText.cpp), its buttons, and a nested event loop in which the timers
-// keep ticking; its close is reported before the call returns. The alert is
-// the X bell.
-#include "FltkInternal.h"
+// (FltkBoxText.cpp), its buttons, all at the screen's density, and a nested
+// event loop in which the timers keep ticking; its close is reported before
+// the call returns.
+#include "FltkPlatform.h"
 
 #include <FL/Fl_Button.H>
 #include <FL/fl_draw.H>
@@ -15,6 +15,7 @@ namespace ui {
 
 namespace {
 
+// Sizes at 96 pixels per inch.
 constexpr int kPad = 12;
 constexpr int kIconSize = 32;
 constexpr int kButtonWidth = 80;
@@ -24,27 +25,29 @@ constexpr int kTextSize = 14;
 constexpr int kTitleRoom = 100;  // the window manager's buttons beside the caption
 constexpr int kFrameRoom = 32;   // the window manager's frame around the box
 
-// The box's icon, of our own drawing.
+// The box's icon, of our own drawing, size pixels square (kIconSize at 96
+// pixels per inch, the places below given for that).
 class BoxIconWidget : public Fl_Widget {
  public:
-  BoxIconWidget(int x, int y, BoxIcon icon) : Fl_Widget(x, y, kIconSize, kIconSize), icon_(icon) {}
+  BoxIconWidget(int x, int y, int size, BoxIcon icon) : Fl_Widget(x, y, size, size), icon_(icon) {}
   void draw() override {
     const int cx = x(), cy = y();
+    auto at = [this](int n) { return (n * w() + kIconSize / 2) / kIconSize; };
     switch (icon_) {
       case BoxIcon::Error:
         // A stop sign: a red disc with a white cross.
         fl_color(fl_rgb_color(204, 0, 0));
-        fl_pie(cx, cy, kIconSize, kIconSize, 0, 360);
+        fl_pie(cx, cy, w(), h(), 0, 360);
         fl_color(FL_WHITE);
-        fl_line_style(FL_SOLID | FL_CAP_ROUND, 4);
-        fl_line(cx + 10, cy + 10, cx + 21, cy + 21);
-        fl_line(cx + 21, cy + 10, cx + 10, cy + 21);
+        fl_line_style(FL_SOLID | FL_CAP_ROUND, std::max(1, at(4)));
+        fl_line(cx + at(10), cy + at(10), cx + at(21), cy + at(21));
+        fl_line(cx + at(21), cy + at(10), cx + at(10), cy + at(21));
         fl_line_style(0);
         break;
       case BoxIcon::Warning:
         fl_color(fl_rgb_color(240, 192, 0));
-        fl_polygon(cx + 16, cy + 1, cx + 31, cy + 30, cx + 1, cy + 30);
-        Letter("!", FL_BLACK, 4);
+        fl_polygon(cx + at(16), cy + at(1), cx + at(31), cy + at(30), cx + at(1), cy + at(30));
+        Letter("!", FL_BLACK, at(4));
         break;
       case BoxIcon::Question:
         Disc(fl_rgb_color(0, 64, 192));
@@ -62,12 +65,12 @@ class BoxIconWidget : public Fl_Widget {
  private:
   void Disc(Fl_Color color) {
     fl_color(color);
-    fl_pie(x(), y(), kIconSize, kIconSize, 0, 360);
+    fl_pie(x(), y(), w(), h(), 0, 360);
   }
   void Letter(const char* letter, Fl_Color color, int down) {
     fl_color(color);
-    fl_font(FL_HELVETICA_BOLD, 22);
-    fl_draw(letter, x(), y() + down, kIconSize, kIconSize, FL_ALIGN_CENTER, nullptr, 0);
+    fl_font(FL_HELVETICA_BOLD, std::max(1, (22 * w() + kIconSize / 2) / kIconSize));
+    fl_draw(letter, x(), y() + down, w(), h(), FL_ALIGN_CENTER, nullptr, 0);
   }
   BoxIcon icon_;
 };
@@ -133,37 +136,40 @@ void FltkPlatform::DoOpenBox(Handle owner, const std::string& text, const std::s
   HideHint();
   const bool hasIcon = style.icon != BoxIcon::None;
   const std::vector<ButtonInfo> buttons = ButtonsOf(style.buttons);
+  const int pad = AtDensity(kPad), iconSize = AtDensity(kIconSize), buttonWidth = AtDensity(kButtonWidth),
+            buttonHeight = AtDensity(kButtonHeight), buttonGap = AtDensity(kButtonGap),
+            textSize = std::max(1, AtDensity(kTextSize)), titleRoom = AtDensity(kTitleRoom);
 
   // The box fits the work area: its text wrapped to the width left beside
   // the icon, and cut where it would pass the bottom.
   int sx = 0, sy = 0, sw = 0, sh = 0;
   Fl::screen_work_area(sx, sy, sw, sh);
-  const int iconW = hasIcon ? kIconSize + kPad : 0;
-  fl_font(FL_HELVETICA, kTextSize);
+  const int iconW = hasIcon ? iconSize + pad : 0;
+  fl_font(FL_HELVETICA, textSize);
   // The lines that fit, not more: a text of megabytes wraps no further.
-  const int roomH = std::max(fl_height(), sh - kFrameRoom - 3 * kPad - kButtonHeight);
+  const int roomH = std::max(fl_height(), sh - kFrameRoom - 3 * pad - buttonHeight);
   const std::size_t most = static_cast<std::size_t>(roomH / fl_height());
-  std::vector<std::string> lines = BoxLines(text, sw - kFrameRoom - 2 * kPad - iconW, std::max<std::size_t>(1, most));
+  std::vector<std::string> lines = BoxLines(text, sw - kFrameRoom - 2 * pad - iconW, std::max<std::size_t>(1, most));
   int textW = 0;
   for (const std::string& line : lines) textW = std::max(textW, static_cast<int>(fl_width(line.c_str())));
   const int textH = static_cast<int>(lines.size()) * fl_height();
-  const int titleW = static_cast<int>(fl_width(caption.c_str())) + kTitleRoom;
-  const int contentH = std::max(hasIcon ? kIconSize : 0, textH);
-  const int buttonsW = static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
-  const int w = std::min(std::max({iconW + textW, buttonsW, titleW}) + 2 * kPad, sw);
-  const int h = kPad + contentH + kPad + kButtonHeight + kPad;
+  const int titleW = static_cast<int>(fl_width(caption.c_str())) + titleRoom;
+  const int contentH = std::max(hasIcon ? iconSize : 0, textH);
+  const int buttonsW = static_cast<int>(buttons.size()) * (buttonWidth + buttonGap) - buttonGap;
+  const int w = std::min(std::max({iconW + textW, buttonsW, titleW}) + 2 * pad, sw);
+  const int h = pad + contentH + pad + buttonHeight + pad;
 
   Fl_Group::current(nullptr);
   BoxWindow box(w, h, style.buttons);
-  if (hasIcon) new BoxIconWidget(kPad, kPad + (contentH - kIconSize) / 2, style.icon);
-  new BoxTextWidget(kPad + iconW, kPad + (contentH - textH) / 2, textW + 1, textH, std::move(lines), kTextSize);
+  if (hasIcon) new BoxIconWidget(pad, pad + (contentH - iconSize) / 2, iconSize, style.icon);
+  new BoxTextWidget(pad + iconW, pad + (contentH - textH) / 2, textW + 1, textH, std::move(lines), textSize);
   int bx = (w - buttonsW) / 2;
   for (const ButtonInfo& info : buttons) {
-    auto* button = new Fl_Button(bx, h - kPad - kButtonHeight, kButtonWidth, kButtonHeight, info.label);
-    button->labelsize(kTextSize);
+    auto* button = new Fl_Button(bx, h - pad - buttonHeight, buttonWidth, buttonHeight, info.label);
+    button->labelsize(textSize);
     button->callback(Answer, reinterpret_cast<void*>(static_cast<std::intptr_t>(info.result)));
     box.buttons.push_back(button);
-    bx += kButtonWidth + kButtonGap;
+    bx += buttonWidth + buttonGap;
   }
   box.end();
   box.copy_label(caption.c_str());
@@ -211,13 +217,6 @@ void FltkPlatform::DoOpenBox(Handle owner, const std::string& text, const std::s
   // The form that had the focus gets it back before the program hears of
   // the close (PlatformBase asks for it).
   closed(box.result);
-}
-
-void FltkPlatform::PlaySound(Sound sound) {
-  (void)sound;  // X has one alert
-  Open();
-  XBell(fl_display, 0);
-  XFlush(fl_display);
 }
 
 }  // namespace ui

@@ -1,14 +1,19 @@
 // FltkPlatform: the controls: edits and push buttons with the form's font,
-// the help button's question-mark glyph, a press passed on to the library,
-// and the pointer's events passed on for the hints (the keys: FltkKeys.cpp).
-#include "FltkInternal.h"
+// the help button's question-mark glyph at the screen's density, a press
+// passed on to the library,
+// and the pointer's events passed on for the hints (the keys: FltkInput.cpp).
+#include "FltkPlatform.h"
 
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_RGB_Image.H>
 
+#include <algorithm>
 #include <limits>
+#include <map>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace ui {
 
@@ -89,21 +94,29 @@ const char* const kGlyph[16] = {
     "................",
 };
 
-const Fl_RGB_Image& HelpGlyph() {
-  static unsigned char pixels[16 * 16 * 4];
-  static const Fl_RGB_Image glyph = [] {
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x) {
-        unsigned char* p = pixels + (y * 16 + x) * 4;
-        const char c = kGlyph[y][x];
+// The glyph size pixels square, each of its cells grown as the density
+// asks; made once a size and kept for the program's life.
+Fl_RGB_Image& HelpGlyph(int size) {
+  struct Made {
+    std::vector<unsigned char> pixels;
+    std::unique_ptr<Fl_RGB_Image> image;
+  };
+  static std::map<int, Made> made;
+  Made& m = made[size];
+  if (!m.image) {
+    m.pixels.resize(static_cast<std::size_t>(size) * size * 4);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        unsigned char* p = m.pixels.data() + (static_cast<std::size_t>(y) * size + x) * 4;
+        const char c = kGlyph[y * 16 / size][x * 16 / size];
         p[0] = 0;
         p[1] = c == '+' ? 64 : 0;
         p[2] = c == '+' ? 192 : 160;
         p[3] = c == '.' ? 0 : 255;
       }
-    return Fl_RGB_Image(pixels, 16, 16, 4);
-  }();
-  return glyph;
+    m.image = std::make_unique<Fl_RGB_Image>(m.pixels.data(), size, size, 4);
+  }
+  return *m.image;
 }
 
 }  // namespace
@@ -145,7 +158,7 @@ Handle FltkPlatform::DoCreateControl(Handle formHandle, const ControlDesc& desc,
       Fl_Align align = FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_CLIP;
       if (desc.wordWrap) align |= FL_ALIGN_WRAP;
       if (desc.kind == ControlKind::HelpButton) {
-        button->image(const_cast<Fl_RGB_Image&>(HelpGlyph()));
+        button->image(HelpGlyph(std::clamp(AtDensity(16), 1, 1600)));
         align |= FL_ALIGN_IMAGE_NEXT_TO_TEXT;
       }
       button->align(align);

@@ -1,5 +1,5 @@
 // FltkPlatform: colours, font sizes and label texts as FLTK takes them.
-#include "FltkInternal.h"
+#include "FltkPlatform.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // FltkPlatform: the connection to the X display, opened the first time
 // something needs it, its visual at any depth, and the failures that end the
 // program before or while it runs (no display, no fonts, the connection
-// lost), each said on standard error in the program's own words with exit
-// code 1, not in FLTK's.
-#include "FltkInternal.h"
+// lost, a form's window destroyed from outside), each said on standard error
+// in the program's own words with exit code 1, not in FLTK's.
+#include "FltkPlatform.h"
 
 #include <X11/Xresource.h>
 #include <fontconfig/fontconfig.h>
@@ -11,6 +11,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+
+#include <unistd.h>
 
 namespace ui {
 
@@ -28,6 +30,25 @@ std::string g_displayName;
 int LostDisplay(Display*) {
   Fail("lost the connection to the X display \"" + g_displayName +
        "\"; the X server or the desktop session has ended, and the program with it");
+}
+
+// A form's window destroyed while it shows, which the program never asks
+// for (its own closes forget the window before X reports it gone): the
+// display is going. XWayland destroys the windows before it closes the
+// connection when its compositor ends, and FLTK would take that for a
+// close. The connection is watched for a while, and its loss ends the
+// program through LostDisplay; one that stays means another client
+// destroyed the window, and the program, left without it, ends too.
+int SeeFormWindowGone(void* event, void* data) noexcept {
+  const auto& e = *static_cast<const XEvent*>(event);
+  if (e.type != DestroyNotify || e.xdestroywindow.window != e.xdestroywindow.event) return 0;
+  if (!static_cast<FltkPlatform*>(data)->ShowsFormIn(e.xdestroywindow.window)) return 0;
+  for (int i = 0; i < 40; ++i) {
+    XSync(fl_display, False);  // a connection gone calls LostDisplay
+    usleep(50 * 1000);
+  }
+  Fail("the program's window on the X display \"" + g_displayName +
+       "\" was destroyed by another X client; the program cannot go on without it and ends");
 }
 
 // What FLTK finds it cannot go on from.
@@ -73,6 +94,12 @@ void ChooseVisual(Display* display) {
 
 }  // namespace
 
+bool FltkPlatform::ShowsFormIn(unsigned long xid) const {
+  for (const FltkForm* form : forms_)
+    if (form->widget && form->window()->shown() && fl_xid(form->window()) == xid) return true;
+  return false;
+}
+
 void FltkPlatform::Open() {
   // Not at construction: the application object is made before the
   // program's entry, when FLTK may not have set itself up yet.
@@ -95,6 +122,7 @@ void FltkPlatform::Open() {
          "or check the fontconfig setup (FONTCONFIG_FILE)");
   ChooseVisual(display);
   GuardPastes();
+  Fl::add_system_handler(SeeFormWindowGone, this);
   open_ = true;
 }
 

@@ -1,7 +1,7 @@
 // FltkPlatform: the application's event loop, its quit and its title. Input
 // goes before ticks in every FLTK wait (FltkTimers.cpp), this loop's and a
 // box's alike.
-#include "FltkInternal.h"
+#include "FltkPlatform.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 // FltkPlatform: forms. A form is a plain FLTK window in the window manager's
 // frame; every FLTK event passes one filter here that turns closes,
 // activation and input to a disabled form into what the library expects.
-#include "FltkInternal.h"
+#include "FltkPlatform.h"
 
 #include <FL/Fl_RGB_Image.H>
 #include <FL/fl_draw.H>

@@ -1,6 +1,7 @@
 // FltkPlatform: the hints, shown in a small window of their own when the
-// pointer has rested on a control for 500 ms, gone 2500 ms later.
-#include "FltkInternal.h"
+// pointer has rested on a control for 500 ms, gone 2500 ms later; their text
+// and margins at the screen's density.
+#include "FltkPlatform.h"
 
 #include <FL/fl_draw.H>
 
@@ -12,7 +13,10 @@ namespace {
 
 constexpr double kHintShowSeconds = 0.5;
 constexpr double kHintHideSeconds = 2.5;
+// At 96 pixels per inch: the text's size, its margin beside and above it,
+// and how far below the pointer the hint shows.
 constexpr int kHintFontSize = 12;
+constexpr int kHintMarginX = 4, kHintMarginY = 2, kHintBelow = 20;
 
 // The hint's own small window, beside the pointer; it draws the text as it
 // is ('@' included).
@@ -23,7 +27,12 @@ class HintWindow : public Fl_Window {
     set_override();
     clear_visible_focus();
   }
-  void SetText(const std::string& text) { text_ = text; }
+  void SetText(const std::string& text, int size, int marginX, int marginY) {
+    text_ = text;
+    size_ = size;
+    marginX_ = marginX;
+    marginY_ = marginY;
+  }
   const std::string& Text() const { return text_; }
 
   void draw() override {
@@ -31,12 +40,14 @@ class HintWindow : public Fl_Window {
     fl_rectf(0, 0, w(), h());
     fl_color(FL_BLACK);
     fl_rect(0, 0, w(), h());
-    fl_font(FL_HELVETICA, kHintFontSize);
-    fl_draw(text_.c_str(), 4, 2, w() - 8, h() - 4, FL_ALIGN_LEFT | FL_ALIGN_INSIDE, nullptr, 0);
+    fl_font(FL_HELVETICA, size_);
+    fl_draw(text_.c_str(), marginX_, marginY_, w() - 2 * marginX_, h() - 2 * marginY_,
+            FL_ALIGN_LEFT | FL_ALIGN_INSIDE, nullptr, 0);
   }
 
  private:
   std::string text_;
+  int size_ = kHintFontSize, marginX_ = kHintMarginX, marginY_ = kHintMarginY;
 };
 
 }  // namespace
@@ -81,19 +92,21 @@ struct FltkPlatform::Hints {
       Fl_Group::current(nullptr);
       window = std::make_unique<HintWindow>();
     }
-    window->SetText(owner->hint);
-    fl_font(FL_HELVETICA, kHintFontSize);
+    const int size = std::max(1, platform->AtDensity(kHintFontSize));
+    const int marginX = platform->AtDensity(kHintMarginX), marginY = platform->AtDensity(kHintMarginY);
+    window->SetText(owner->hint, size, marginX, marginY);
+    fl_font(FL_HELVETICA, size);
     int w = 0, h = 0;
     fl_measure(owner->hint.c_str(), w, h, 0);
-    w += 10;
-    h += 6;
+    w += 2 * marginX + 2;
+    h += 2 * marginY + 2;
     // Below the pointer, as far as the screen allows.
     int mx = 0, my = 0;
     Fl::get_mouse(mx, my);
     int sx = 0, sy = 0, sw = 0, sh = 0;
     Fl::screen_xywh(sx, sy, sw, sh, mx, my);
     int x = std::min(mx, sx + sw - w);
-    int y = my + 20;
+    int y = my + platform->AtDensity(kHintBelow);
     if (y + h > sy + sh) y = my - h - 4;
     window->resize(std::max(x, sx), std::max(y, sy), w, h);
     window->show();

@@ -1,25 +1,22 @@
 // FltkPlatform: pastes from other X clients. FLTK's own reading of an INCR
 // transfer trusts the size in the INCR property, and an owner that leaves it
 // out makes it write past its buffer. So the backend sees every answer to a
-// paste first: an INCR transfer it runs itself, bounded in size and time, and
-// hands FLTK the whole text as one plain property; one it cannot finish it
-// refuses, so that nothing is pasted.
-#include "FltkInternal.h"
+// paste first and runs an INCR transfer itself, from the event loop as its
+// pieces arrive, bounded in size and in the wait for each piece: ticks,
+// beeps and a close go on meanwhile. It hands FLTK the whole text as one
+// plain property; a transfer that stops or goes wrong is dropped, and
+// nothing is pasted.
+#include "FltkPlatform.h"
 
-#include <poll.h>
-
-#include <chrono>
 #include <vector>
 
 namespace ui {
 
 namespace {
 
-// The largest paste taken, and how long an owner may take for a piece and
-// for the whole.
+// The largest paste taken, and how long an owner may take for a piece.
 constexpr std::size_t kLargestPaste = 64u << 20;
-constexpr auto kPieceWait = std::chrono::seconds(1);
-constexpr auto kTransferWait = std::chrono::seconds(5);
+constexpr double kPieceWait = 2.0;
 
 // A property's value as Xlib hands it over: format 8 in chars, 16 in shorts,
 // 32 in longs, whatever the machine's sizes.
@@ -56,103 +53,131 @@ bool Take(Window window, Atom property, Value& value) {
   return ok;
 }
 
-struct PropertyMatch {
-  Window window;
-  Atom property;
+// The INCR transfer under way: the answer it belongs to, the window's event
+// mask before the transfer watched its properties, and the pieces so far.
+struct Transfer {
+  bool active = false;
+  XSelectionEvent answer = {};
+  long mask = 0;
+  Value value;
 };
+Transfer g_transfer;
 
-Bool IsNewValue(Display*, XEvent* event, XPointer data) {
-  const auto* match = reinterpret_cast<const PropertyMatch*>(data);
-  return event->type == PropertyNotify && event->xproperty.window == match->window &&
-         event->xproperty.atom == match->property && event->xproperty.state == PropertyNewValue;
-}
+void Stalled(void*);
 
-// Waits for the owner's next piece, leaving every other event queued.
-bool WaitForPiece(const PropertyMatch& match, std::chrono::steady_clock::time_point deadline) {
-  XEvent event;
-  for (;;) {
-    if (XCheckIfEvent(fl_display, &event, IsNewValue, reinterpret_cast<XPointer>(const_cast<PropertyMatch*>(&match))))
-      return true;
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) return false;
-    pollfd fd{ConnectionNumber(fl_display), POLLIN, 0};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
-    poll(&fd, 1, static_cast<int>(left) + 1);
+// Ends the transfer under way. Handed over, the whole text goes into the
+// property and FLTK gets the answer again, now a plain one that it reads
+// itself; dropped, the property goes and nothing is pasted.
+void EndTransfer(bool handOver) {
+  if (!g_transfer.active) return;
+  Fl::remove_timeout(Stalled, nullptr);
+  Transfer t = std::move(g_transfer);
+  g_transfer = Transfer{};
+  XErrorTrap trap;  // the window may be gone meanwhile
+  XSelectInput(fl_display, t.answer.requestor, t.mask);
+  if (!handOver) {
+    XDeleteProperty(fl_display, t.answer.requestor, t.answer.property);
+    return;
   }
-}
-
-// Runs the INCR transfer that window's property announces; the pieces joined
-// in value. False when the owner sends too much, stops, or changes the
-// type or format midway.
-bool RunIncr(Window window, Atom property, Value& value) {
-  XWindowAttributes attributes;
-  if (!XGetWindowAttributes(fl_display, window, &attributes)) return false;
-  const long mask = attributes.your_event_mask;
-  XSelectInput(fl_display, window, mask | PropertyChangeMask);
-  XDeleteProperty(fl_display, window, property);  // asks for the first piece
+  if (t.value.format == 0) t.value = Value{XInternAtom(fl_display, "UTF8_STRING", False), 8, {}, 0};
+  XChangeProperty(fl_display, t.answer.requestor, t.answer.property, t.value.type, t.value.format,
+                  PropModeReplace, t.value.bytes.data(), static_cast<int>(t.value.items));
+  XEvent event = {};
+  event.xselection = t.answer;
+  event.xselection.send_event = True;
+  XSendEvent(fl_display, t.answer.requestor, False, NoEventMask, &event);
   XFlush(fl_display);
-  const PropertyMatch match{window, property};
-  const auto start = std::chrono::steady_clock::now();
-  bool done = false, failed = false;
-  value = Value{};
-  while (!done && !failed) {
-    const auto deadline = std::min(std::chrono::steady_clock::now() + kPieceWait, start + kTransferWait);
-    Value piece;
-    if (!WaitForPiece(match, deadline) || !Take(window, property, piece)) {
-      failed = true;
-    } else if (piece.items == 0) {
-      done = true;  // an empty piece ends the transfer
-    } else if (value.format && (piece.type != value.type || piece.format != value.format)) {
-      failed = true;
-    } else if (value.bytes.size() + piece.bytes.size() > kLargestPaste) {
-      failed = true;
-    } else {
-      value.type = piece.type;
-      value.format = piece.format;
-      value.items += piece.items;
-      value.bytes.insert(value.bytes.end(), piece.bytes.begin(), piece.bytes.end());
-    }
-    XFlush(fl_display);  // the deletion asks for the next piece
-  }
-  XSelectInput(fl_display, window, mask);
-  if (failed) XDeleteProperty(fl_display, window, property);
-  return done;
 }
 
-int SeeSelectionAnswer(const XEvent& e) {
-  if (e.type != SelectionNotify || !e.xselection.property) return 0;
-  const Window window = e.xselection.requestor;
-  const Atom property = e.xselection.property;
-  // Only the type, to tell an INCR from a plain answer that FLTK reads itself.
+// The owner sent no piece within the wait: the transfer is dropped.
+void Stalled(void*) { EndTransfer(false); }
+
+// Starts the INCR transfer that an answer announces: the window's property
+// changes watched, and the INCR property deleted, which asks for the first piece.
+void StartTransfer(const XSelectionEvent& answer) {
+  EndTransfer(false);  // a new paste's answer replaces one under way
+  XErrorTrap trap;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(fl_display, answer.requestor, &attributes) || trap.Failed()) return;
+  g_transfer.active = true;
+  g_transfer.answer = answer;
+  g_transfer.mask = attributes.your_event_mask;
+  XSelectInput(fl_display, answer.requestor, attributes.your_event_mask | PropertyChangeMask);
+  XDeleteProperty(fl_display, answer.requestor, answer.property);
+  XFlush(fl_display);
+  Fl::add_timeout(kPieceWait, Stalled, nullptr);
+}
+
+// A new value of the transfer's property: the next piece, or an empty one
+// that ends the transfer. Taking it deletes it, which asks for the next.
+void TakePiece() {
+  Transfer& t = g_transfer;
+  Value piece;
+  bool ok = false;
+  {
+    XErrorTrap trap;
+    ok = Take(t.answer.requestor, t.answer.property, piece) && !trap.Failed();
+    XFlush(fl_display);
+  }
+  if (!ok || (t.value.format && (piece.type != t.value.type || piece.format != t.value.format)) ||
+      t.value.bytes.size() + piece.bytes.size() > kLargestPaste) {
+    EndTransfer(false);  // the owner stopped, changed the type midway, or sends too much
+    return;
+  }
+  if (piece.items == 0) {
+    EndTransfer(true);
+    return;
+  }
+  t.value.type = piece.type;
+  t.value.format = piece.format;
+  t.value.items += piece.items;
+  t.value.bytes.insert(t.value.bytes.end(), piece.bytes.begin(), piece.bytes.end());
+  Fl::remove_timeout(Stalled, nullptr);
+  Fl::add_timeout(kPieceWait, Stalled, nullptr);
+}
+
+// An answer to a paste: an INCR one starts a transfer and FLTK does not see
+// it (1); a plain one FLTK reads itself (0).
+int SeeSelectionAnswer(const XSelectionEvent& e) {
+  if (!e.property) return 0;
+  // Only the type, to tell an INCR from a plain answer.
   Atom type = 0;
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
   XErrorTrap trap;  // the requestor may be a window gone meanwhile
-  const int status = XGetWindowProperty(fl_display, window, property, 0, 0, False, AnyPropertyType, &type,
-                                        &format, &items, &after, &data);
+  const int status = XGetWindowProperty(fl_display, e.requestor, e.property, 0, 0, False, AnyPropertyType,
+                                        &type, &format, &items, &after, &data);
   if (data) XFree(data);
   if (trap.Failed() || status != Success) return 1;
   if (type != XInternAtom(fl_display, "INCR", False)) return 0;
-  Value value;
-  if (!RunIncr(window, property, value) || trap.Failed()) return 1;  // refused: nothing is pasted
-  if (value.format == 0) value = Value{XInternAtom(fl_display, "UTF8_STRING", False), 8, {}, 0};
-  XChangeProperty(fl_display, window, property, value.type, value.format, PropModeReplace,
-                  value.bytes.data(), static_cast<int>(value.items));
-  return trap.Failed() ? 1 : 0;  // FLTK now reads the whole text as a plain answer
+  StartTransfer(e);
+  return 1;
+}
+
+int SeeTransferEvent(const XEvent& e) {
+  if (e.type == SelectionNotify) return SeeSelectionAnswer(e.xselection);
+  if (!g_transfer.active) return 0;
+  const XSelectionEvent& answer = g_transfer.answer;
+  if (e.type == PropertyNotify && e.xproperty.window == answer.requestor && e.xproperty.atom == answer.property) {
+    if (e.xproperty.state == PropertyNewValue) TakePiece();
+    return 1;
+  }
+  if (e.type == DestroyNotify && e.xdestroywindow.window == answer.requestor) EndTransfer(false);
+  return 0;
 }
 
 // FLTK's system handler: nothing thrown (a paste too large to hold) leaves it.
 int SeeEvent(void* event, void*) noexcept {
   const auto& e = *static_cast<const XEvent*>(event);
   try {
-    return SeeSelectionAnswer(e);
+    return SeeTransferEvent(e);
   } catch (...) {
-    // Only an answer to a paste gets as far as holding anything.
-    if (e.type != SelectionNotify) return 0;
-    XErrorTrap trap;
-    XDeleteProperty(fl_display, e.xselection.requestor, e.xselection.property);
-    return 1;  // refused
+    try {
+      EndTransfer(false);
+    } catch (...) {
+    }
+    return e.type == SelectionNotify || e.type == PropertyNotify ? 1 : 0;
   }
 }
 

@@ -2,7 +2,7 @@
 // the X server: what the window shows there (the form's colour and the pixels
 // drawn since it was last repainted). A dense batch is set in the copy and the
 // rows it changed go to the window, without reading the window back first.
-#include "FltkInternal.h"
+#include "FltkPlatform.h"
 
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>

@@ -5,7 +5,7 @@
 // that cannot be, as 1-bit bands used as a stipple. Every way leaves out the
 // rectangles of the controls that show, since FLTK's controls are drawn on
 // the form's own window. Also reading a pixel back, and the theme's colours.
-#include "FltkInternal.h"
+#include "FltkPlatform.h"
 
 #include <algorithm>
 #include <array>
@@ -123,11 +123,11 @@ void FltkPlatform::Flush(FltkForm& form) noexcept {
   batch.Clear();
 }
 
-void FltkPlatform::DrawAllHeldPixels() noexcept {
+void FltkPlatform::DoDrawAllHeldPixels() noexcept {
   for (FltkForm* form : forms_) Flush(*form);
 }
 
-Rgb FltkPlatform::ReadPixel(Handle handle, int x, int y) {
+Rgb FltkPlatform::DoGetPixel(Handle handle, int x, int y) {
   constexpr Rgb kInvalid = 0xFFFFFFFF;
   FltkForm* form = FormOf(handle);
   if (!form || !form->widget || !form->window()->shown() || !form->window()->visible())
@@ -145,6 +145,15 @@ Rgb FltkPlatform::ReadPixel(Handle handle, int x, int y) {
   const unsigned long pixel = XGetPixel(image, 0, 0);
   XDestroyImage(image);
   const Visual* visual = fl_visual->visual;
+  if (fl_visual->c_class != TrueColor) {
+    // A display whose colours go through a colour map (an 8-bit PseudoColor
+    // one has no masks): the map says what the pixel shows.
+    XColor color = {};
+    color.pixel = pixel;
+    XQueryColor(fl_display, fl_colormap, &color);
+    return static_cast<Rgb>(color.red >> 8) | static_cast<Rgb>(color.green >> 8) << 8 |
+           static_cast<Rgb>(color.blue >> 8) << 16;
+  }
   auto channel = [pixel](unsigned long mask) -> Rgb {
     if (!mask) return 0;
     int shift = 0;

@@ -5,24 +5,51 @@
 // the timeouts that are due before it reads the events that wait, so a tick
 // that finds an event waiting only marks its timer due, and the timer ticks
 // once FLTK has handled the events, however often it came due meanwhile.
-// PlatformBase keeps the shortest period and the replacement of a timer.
-#include "FltkInternal.h"
+// A timer that fell behind by a period or more (the loop held up, the
+// process stopped) ticks once and then a period later, as a coalesced
+// system timer does. PlatformBase keeps the shortest period and the
+// replacement of a timer.
+#include "FltkPlatform.h"
 
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace ui {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Timer {
   FltkPlatform* platform;
   Listener* listener;
   double seconds;
+  Clock::time_point next;  // when FLTK is to run the next tick
   bool due = false;
 };
+
+void Tick(void* data);
+
+// Arms the timer's next tick from inside its own. FLTK counts a repeat from
+// the time the tick was due, so that ticks keep their pace; one late by a
+// period or more would then come due at once, and a stall would give two
+// ticks back to back. Such a tick is followed by one a period from now: FLTK
+// takes its own lateness off any delay asked for inside a timeout
+// (add_timeout too), so it is asked for the period and the lateness.
+void ArmNext(Timer& timer) {
+  const auto now = Clock::now();
+  const double late = std::chrono::duration<double>(now - timer.next).count();
+  if (late < timer.seconds) {
+    Fl::repeat_timeout(timer.seconds, Tick, &timer);
+    timer.next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timer.seconds));
+  } else {
+    Fl::repeat_timeout(timer.seconds + late, Tick, &timer);
+    timer.next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timer.seconds));
+  }
+}
 
 // Events that the X server has sent and FLTK has not handled yet.
 bool InputWaits() { return XEventsQueued(fl_display, QueuedAfterReading) > 0; }
@@ -37,7 +64,7 @@ void TickWhenNoInput(void* data) {
 
 void Tick(void* data) {
   auto* timer = static_cast<Timer*>(data);
-  Fl::repeat_timeout(timer->seconds, Tick, data);
+  ArmNext(*timer);
   FltkPlatform* platform = timer->platform;
   if (InputWaits()) {
     timer->due = true;
@@ -79,13 +106,16 @@ void FltkPlatform::RunDueTimers() {
   }
 }
 
-bool FltkPlatform::ArmTimer(Listener* listener, std::uint32_t milliseconds) {
+bool FltkPlatform::DoStartTimer(Listener* listener, std::uint32_t milliseconds) {
+  Open();  // a tick looks at the display's queue
   if (!timers_) {
     timers_.reset(new Timers);
     timers_->platform = this;
   }
   const double seconds = milliseconds / 1000.0;
-  auto timer = std::make_unique<Timer>(Timer{this, listener, seconds});
+  auto timer = std::make_unique<Timer>(
+      Timer{this, listener, seconds,
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds))});
   Fl::add_timeout(seconds, Tick, timer.get());
   timers_->byListener[listener] = std::move(timer);
   return true;

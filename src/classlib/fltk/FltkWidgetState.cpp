@@ -1,8 +1,11 @@
 // FltkPlatform: the forms' and controls' texts, visibility, enabled state,
-// tab order and focus, and a form's client size.
-#include "FltkInternal.h"
+// tab order, and a form's client size (the focus: FltkFocus.cpp).
+#include "FltkPlatform.h"
 
 #include <FL/Fl_Input_.H>
+
+#include <algorithm>
+#include <string>
 
 namespace ui {
 
@@ -34,8 +37,11 @@ std::string FltkPlatform::GetText(Handle handle) {
       const char* label = node->widget->label();
       return label ? label : "";
     }
-    case FltkNode::Kind::Edit:
-      return static_cast<Fl_Input_*>(node->widget)->value();
+    case FltkNode::Kind::Edit: {
+      // Every byte the entry holds: a pasted NUL does not end its text.
+      const Fl_Input_* input = static_cast<Fl_Input_*>(node->widget);
+      return std::string(input->value(), static_cast<std::size_t>(std::max(0, input->size())));
+    }
     case FltkNode::Kind::Button:
       return node->text;
   }
@@ -93,22 +99,6 @@ void FltkPlatform::DoSetEnabled(Handle handle, bool enabled) {
     node->widget->activate();
   else
     node->widget->deactivate();
-}
-
-Handle FltkPlatform::GetFocus() {
-  if (!active_) return 0;
-  FltkNode* node = NodeOfWidget(Fl::focus());
-  return node ? reinterpret_cast<Handle>(node) : 0;
-}
-
-void FltkPlatform::DoSetFocus(Handle handle) {
-  FltkNode* node = Node(handle);
-  if (!node || !node->widget) return;
-  if (node->kind == FltkNode::Kind::Form) {
-    Fl::focus(node->widget);  // the form itself: none of its controls
-    return;
-  }
-  if (!node->widget->take_focus()) Fl::focus(node->widget);
 }
 
 }  // namespace ui

@@ -1,7 +1,7 @@
 // FltkPlatform: X utilities the other files share: a trap for the X errors
 // of a few calls, atoms by name, a window's first 32-bit property item, and
 // whether a window manager runs.
-#include "FltkInternal.h"
+#include "FltkPlatform.h"
 
 namespace ui {
 

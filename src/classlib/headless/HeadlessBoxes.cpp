@@ -10,7 +10,10 @@ void HeadlessPlatform::DoOpenBox(Handle owner, const std::string& text, const st
                                BoxStyle style, BoxClosed closed) {
   // As the system does: a box owned by a form disables that form while it is open.
   const bool disableOwner = owner && Get(owner).enabled;
-  if (disableOwner) Get(owner).enabled = false;
+  if (disableOwner) {
+    Get(owner).enabled = false;
+    boxOver_.insert(owner);
+  }
   std::vector<Handle> disabled;
   for (std::size_t i = 0; i < windows_.size(); ++i)
     if (windows_[i].alive && windows_[i].isForm && !windows_[i].enabled) disabled.push_back(i + 1);
@@ -28,7 +31,10 @@ void HeadlessPlatform::DoOpenBox(Handle owner, const std::string& text, const st
     if (onMessageBox) result = onMessageBox(call);
   } catch (...) {
     // The box could not be shown: nothing opened, and nothing will close.
-    if (box.disabledOwner) Get(box.disabledOwner).enabled = true;
+    if (box.disabledOwner) {
+      Get(box.disabledOwner).enabled = true;
+      boxOver_.erase(box.disabledOwner);
+    }
     throw;
   }
   Finish(std::move(box), result);
@@ -45,6 +51,7 @@ bool HeadlessPlatform::CloseBox(BoxResult result) {
 void HeadlessPlatform::Finish(OpenedBox box, BoxResult result) {
   const Handle owner = box.disabledOwner;
   if (owner && windows_[owner - 1].alive) windows_[owner - 1].enabled = true;
+  boxOver_.erase(owner);
   box.closed(result);  // dispatched by the base
 }
 

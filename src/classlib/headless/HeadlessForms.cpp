@@ -47,7 +47,7 @@ void HeadlessPlatform::DoShowForm(Handle form, ShowState state) {
 }
 
 void HeadlessPlatform::Resize(Handle handle) {
-  DrawHeldPixels(handle);  // a batch holds pixels of one client size
+  DoDrawHeldPixels(handle);  // a batch holds pixels of one client size
   Window& form = Get(handle);
   switch (form.state) {
     case ShowState::Minimized: form.client = {0, 0}; break;

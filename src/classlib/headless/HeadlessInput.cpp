@@ -1,67 +1,10 @@
-// HeadlessPlatform: what the user and the system do: activation, focus and
-// tabbing, keys, presses and clicks, typing, and closing a form.
+// HeadlessPlatform: what the user and the system do: keys, presses and
+// clicks, typing, and closing a form (activation, focus and Tab: HeadlessFocus.cpp).
 #include "HeadlessPlatform.h"
 
 #include <stdexcept>
 
 namespace ui {
-
-void HeadlessPlatform::DoActivate(Handle form) {
-  // A form closed meanwhile cannot be activated; the system ignores the request.
-  if (form == 0 || form > windows_.size() || !windows_[form - 1].alive) return;
-  MakeActive(form);
-}
-
-void HeadlessPlatform::SystemActivate(Handle form) {
-  // A form that a box of its own keeps waiting hands the activation to the box.
-  if (!Get(form).enabled) return;
-  if (!AcceptActivation(form)) return;
-  MakeActive(form);
-}
-
-void HeadlessPlatform::MakeActive(Handle form) {
-  Window& w = Get(form);
-  if (!w.isForm) throw std::logic_error("headless: only a form can be active");
-  if (active_ == form) return;
-  Deactivate();
-  active_ = form;
-  focus_ = form;  // until the form says where its focus goes
-  Listener* listener = w.listener;
-  Dispatch([listener] { listener->Activated(); });
-}
-
-void HeadlessPlatform::Deactivate() {
-  if (!active_) return;
-  Listener* listener = Get(active_).listener;
-  Dispatch([listener] { listener->Deactivated(); });
-  active_ = 0;
-  focus_ = 0;
-}
-
-void HeadlessPlatform::SwitchAway() { Deactivate(); }
-
-void HeadlessPlatform::DoSetFocus(Handle window) {
-  // As on the desktop, nothing stops the focus from going to a control that
-  // is hidden or disabled: keeping it away is the library's business.
-  Get(window);
-  focus_ = window;
-}
-
-void HeadlessPlatform::Tab(bool back) {
-  const std::vector<Handle>& order = Get(active_).tabOrder;
-  const std::size_t n = order.size();
-  std::size_t at = back ? 0 : n - 1;  // from the focused control, or from either end
-  for (std::size_t i = 0; i < n; ++i)
-    if (order[i] == focus_) at = i;
-  for (std::size_t step = 1; step <= n; ++step) {
-    const Handle next = order[(at + (back ? n - step : step)) % n];
-    const Window& c = Get(next);
-    if (c.visible && c.enabled) {
-      focus_ = next;
-      return;
-    }
-  }
-}
 
 Handle HeadlessPlatform::ControlAt(Handle form, int x, int y) const {
   Get(form);
@@ -132,7 +75,7 @@ void HeadlessPlatform::TypeText(Handle edit, const std::string& text) {
 void HeadlessPlatform::Close(Handle form) {
   Listener* listener = Get(form).listener;
   if (active_ == form) Deactivate();
-  DrawHeldPixels(form);
+  DoDrawHeldPixels(form);
   DoDestroy(form);
   Dispatch([listener] { listener->Closed(); });
 }

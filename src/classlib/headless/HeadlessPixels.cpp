@@ -11,12 +11,12 @@ void HeadlessPlatform::Repaint(Handle form) {
   std::fill(w.pixels.begin(), w.pixels.end(), ColorValue(w.color));
 }
 
-PixelBatch* HeadlessPlatform::HeldPixels(Handle form) noexcept {
+PixelBatch* HeadlessPlatform::DoPixelBatchOf(Handle form) noexcept {
   auto it = batches_.find(form);
   return it == batches_.end() ? nullptr : it->second.get();
 }
 
-void HeadlessPlatform::DrawHeldPixels(Handle form) noexcept {
+void HeadlessPlatform::DoDrawHeldPixels(Handle form) noexcept {
   auto it = batches_.find(form);
   if (it == batches_.end() || it->second->Empty()) return;
   PixelBatch& batch = *it->second;
@@ -33,11 +33,11 @@ void HeadlessPlatform::DrawHeldPixels(Handle form) noexcept {
   batch.Clear();  // nothing of the pixels is kept past the event
 }
 
-void HeadlessPlatform::DrawAllHeldPixels() noexcept {
-  for (const auto& [form, batch] : batches_) DrawHeldPixels(form);
+void HeadlessPlatform::DoDrawAllHeldPixels() noexcept {
+  for (const auto& [form, batch] : batches_) DoDrawHeldPixels(form);
 }
 
-void HeadlessPlatform::DrawPixelNow(Handle form, int x, int y, Rgb color) noexcept {
+void HeadlessPlatform::DoSetPixel(Handle form, int x, int y, Rgb color) noexcept {
   // A window that is gone takes no pixel, as on the systems: nothing is drawn.
   if (form == 0 || form > windows_.size() || !windows_[form - 1].alive) return;
   screenLog_.push_back({Shown::Pixels, form});
@@ -58,7 +58,7 @@ void HeadlessPlatform::Draw(Handle form, int x, int y, Rgb color) {
   w.pixels[static_cast<std::size_t>(y) * w.client.width + x] = color;
 }
 
-Rgb HeadlessPlatform::ReadPixel(Handle form, int x, int y) {
+Rgb HeadlessPlatform::DoGetPixel(Handle form, int x, int y) {
   const Window& w = Get(form);
   if (x < 0 || y < 0 || x >= w.client.width || y >= w.client.height) return 0xFFFFFFFF;
   return w.pixels[static_cast<std::size_t>(y) * w.client.width + x];

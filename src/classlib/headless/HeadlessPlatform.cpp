@@ -1,5 +1,5 @@
 // HeadlessPlatform: the windows kept in memory and their handles, the platform
-// the unit tests run on, the theme colours a test sets and the precise counter.
+// the unit tests run on, and the theme colours a test sets.
 #include "HeadlessPlatform.h"
 
 #include <memory>
@@ -39,12 +39,6 @@ Rgb HeadlessPlatform::SystemColorValue(SystemColor color) {
 
 Rgb HeadlessPlatform::ColorValue(const ColorDesc& color) {
   return color.isSystem ? SystemColorValue(color.system) : color.rgb;
-}
-
-bool HeadlessPlatform::ReadPreciseCounter(std::uint64_t& value) {
-  if (!counter_) return false;
-  value = *counter_;
-  return true;
 }
 
 }  // namespace ui

@@ -8,6 +8,12 @@
 // area is smaller than its outer size, empty when minimized, and the work
 // area when maximized; a new size repaints the whole client area. A handle it
 // does not know raises std::logic_error.
+// Differs: time moves only when the test advances it, and the clocks for the
+// seed read what the test set. Boxes close before OpenBox returns, answered
+// by the test, or wait until the test closes them. The window manager answers
+// a show state at once unless the test makes it lag. It logs what reaches
+// the screen, in order.
+// Missing: a screen, a real window manager, a paste.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,6 +101,9 @@ class HeadlessPlatform : public PlatformBase {
   // The control of the form that shows at a point of its client area, or 0.
   Handle ControlAt(Handle form, int x, int y) const;
   void Advance(std::uint64_t milliseconds);  // runs every timer tick due meanwhile
+  // The program's thread busy that long: the clock moves on and nothing runs.
+  // A timer that comes due meanwhile ticks once at the next Advance.
+  void Stall(std::uint64_t milliseconds) { now_ += milliseconds; }
 
   // Set by the test
   // Runs while a box is open and gives the button that closes it; a box
@@ -164,7 +174,7 @@ class HeadlessPlatform : public PlatformBase {
   Handle ActiveForm() override { return active_; }
   Rgb SystemColorValue(SystemColor color) override;
   void StopTimer(Listener* listener) override;
-  void PlaySound(Sound sound) override { sounds_.push_back({sound, now_}); }
+  void PlaySound(Sound sound) override;
   bool ReadPreciseCounter(std::uint64_t& value) override;
   std::uint32_t MillisecondsSinceBoot() override { return tickCount_; }
 
@@ -176,17 +186,17 @@ class HeadlessPlatform : public PlatformBase {
   void DoSetVisible(Handle window, bool visible) override;
   void DoSetEnabled(Handle window, bool enabled) override;
   void DoSetShowState(Handle form, ShowState state) override;
-  ShowState ReadShowState(Handle form) override { return Get(form).state; }
+  ShowState DoGetShowState(Handle form) override { return Get(form).state; }
   void DoSetFocus(Handle window) override;
   void DoActivate(Handle form) override;
-  Rgb ReadPixel(Handle form, int x, int y) override;
-  bool ArmTimer(Listener* listener, std::uint32_t milliseconds) override;
+  Rgb DoGetPixel(Handle form, int x, int y) override;
+  bool DoStartTimer(Listener* listener, std::uint32_t milliseconds) override;
   void DoOpenBox(Handle owner, const std::string& text, const std::string& caption, BoxStyle style,
                  BoxClosed closed) override;
-  PixelBatch* HeldPixels(Handle form) noexcept override;
-  void DrawHeldPixels(Handle form) noexcept override;
-  void DrawAllHeldPixels() noexcept override;
-  void DrawPixelNow(Handle form, int x, int y, Rgb color) noexcept override;
+  PixelBatch* DoPixelBatchOf(Handle form) noexcept override;
+  void DoDrawHeldPixels(Handle form) noexcept override;
+  void DoDrawAllHeldPixels() noexcept override;
+  void DoSetPixel(Handle form, int x, int y, Rgb color) noexcept override;
 
  private:
   struct OpenedBox {
@@ -215,6 +225,7 @@ class HeadlessPlatform : public PlatformBase {
   std::map<const Listener*, Timer> timers_;
   std::vector<MessageBoxCall> boxes_;
   std::vector<OpenedBox> open_;  // boxes that wait, the last opened last
+  std::set<Handle> boxOver_;     // forms a box of their own keeps waiting
   bool boxesWait_ = false;
   std::vector<SoundCall> sounds_;
   std::vector<Change> changes_;

@@ -1,4 +1,5 @@
-// HeadlessPlatform: timers on a clock of its own that only Advance moves on.
+// HeadlessPlatform: timers on a clock of its own that only Advance and Stall
+// move on, and the clocks for the seed, which the test sets.
 #include "HeadlessPlatform.h"
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 
 namespace ui {
 
-bool HeadlessPlatform::ArmTimer(Listener* listener, std::uint32_t milliseconds) {
+bool HeadlessPlatform::DoStartTimer(Listener* listener, std::uint32_t milliseconds) {
   if (milliseconds == 0) throw std::logic_error("headless: a timer needs a period");
   timers_.erase(listener);
   if (timerLimit_ >= 0 && timers_.size() >= static_cast<std::size_t>(timerLimit_)) return false;
@@ -41,13 +42,20 @@ void HeadlessPlatform::Advance(std::uint64_t milliseconds) {
         next = it;
     }
     if (next == timers_.end()) break;
+    // A tick that fell behind (a stall) comes once, and the next a period later.
     now_ = std::max(now_, next->second.due);
-    next->second.due += next->second.period;
+    next->second.due = now_ + next->second.period;
     Listener* listener = const_cast<Listener*>(next->first);
     ++ticks_[listener];
     Dispatch([listener] { listener->TimerFired(); });
   }
   now_ = std::max(now_, target);
+}
+
+bool HeadlessPlatform::ReadPreciseCounter(std::uint64_t& value) {
+  if (!counter_) return false;
+  value = *counter_;
+  return true;
 }
 
 }  // namespace ui

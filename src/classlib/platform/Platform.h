@@ -5,7 +5,9 @@
 #pragma once
 
 // The rules every backend keeps (tests/conformance/ holds each backend to
-// them; where a rule is kept once for all, the place is named):
+// them, but for the two parts that rules 9 and 11 say; where a rule is kept
+// once for all, the place is named, and tests/unit/SeamRulesTest.cpp holds
+// that place on the headless backend):
 //  1. Frame: FormDesc.bounds is the outer frame, 4 pixels a side and a
 //     19-pixel caption; the client area of a normal form is what is left
 //     inside (Frame.h, ClientSizeOf).
@@ -20,7 +22,8 @@
 //     a repaint by the system does the same (the backend).
 //  4. Timers: one a listener, a new start replaces the old; a period below
 //     10 ms ticks at 10 ms; a period of 0 never ticks (PlatformBase); ticks go
-//     on while a box is open (the backend).
+//     on while a box is open, and a timer that fell behind (its loop held up
+//     past a period) ticks once for all the periods it missed (the backend).
 //  5. Boxes: while one is open, its owner takes no input (the system's
 //     modality); when it closes, the form that was active before it is active
 //     again, then closed runs once through Deliver (PlatformBase). Disabling
@@ -35,13 +38,23 @@
 //     press or a click notice may name any window of ours (the form, an
 //     entry, a hidden or disabled button), and the library acts only on one
 //     for a button that can be pressed (TButton::Clicked). What names no
-//     window of ours is dropped by the backend, never dereferenced.
+//     window of ours is dropped by the backend, never dereferenced. That
+//     last part has no conformance case: a driver gives input as the user
+//     does, which always lands on a window that exists; each backend's
+//     lookup of what the system names is its own code, tested where it can
+//     be forged (headless: FocusTest's click notices).
 // 10. Texts are UTF-8 both ways and round-trip: GetText gives back what
-//     SetText set, line breaks and all.
+//     SetText set, line breaks and all. GetText gives every character the
+//     system's control holds, a NUL included: a text is never cut at one
+//     (the backend). A box shows its text whole: a NUL in it shows as
+//     U+FFFD, since the systems' box texts end at one (PlatformBase).
 // 11. Density: PixelsPerInch is what the system reports to the program, 96
 //     where it says nothing. The library scales the forms' places, sizes and
-//     fonts by it (Scaling.h); a backend scales nothing itself, and the frame
-//     of rule 1 keeps its size.
+//     fonts by it (Scaling.h); a backend scales nothing of a form itself, and
+//     the frame of rule 1 keeps its size. What a backend draws of its own (a
+//     box, a hint, a glyph) it scales by the same density
+//     (tests/conformance/README.md names the tests that hold it: a
+//     conformance case cannot change the screen's density).
 
 #include <cstdint>
 #include <exception>

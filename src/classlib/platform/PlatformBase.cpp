@@ -6,7 +6,7 @@
 
 namespace ui {
 
-void PlatformBase::FlushPixels() noexcept { DrawAllHeldPixels(); }
+void PlatformBase::FlushPixels() noexcept { DoDrawAllHeldPixels(); }
 
 Handle PlatformBase::CreateControl(Handle form, const ControlDesc& desc, Listener* listener) {
   FlushPixels();
@@ -21,7 +21,7 @@ void PlatformBase::Destroy(Handle window) {
 }
 
 void PlatformBase::Asked(Handle form, ShowState state) {
-  asked_[form] = {state, std::chrono::steady_clock::now()};
+  asked_[form] = {state, MillisecondsSinceBoot()};
 }
 
 void PlatformBase::ShowForm(Handle form, ShowState state) {
@@ -56,12 +56,13 @@ void PlatformBase::SetShowState(Handle form, ShowState state) {
 }
 
 ShowState PlatformBase::GetShowState(Handle form) {
-  const ShowState now = ReadShowState(form);
+  const ShowState now = DoGetShowState(form);
   // A window manager answers a moment after it is asked; until then the
   // form is in the state it was asked for, as on a system that answers at once.
   auto it = asked_.find(form);
+  // The system's own clock: a difference of its 32-bit counts survives its wrap.
   if (it != asked_.end() && now != it->second.state &&
-      std::chrono::steady_clock::now() - it->second.at < kShowStateGrace)
+      static_cast<std::uint32_t>(MillisecondsSinceBoot() - it->second.at) < kShowStateGrace.count())
     return it->second.state;
   return now;
 }
@@ -79,35 +80,53 @@ void PlatformBase::Activate(Handle form) {
 
 bool PlatformBase::AcceptActivation(Handle form) {
   if (!IsDisabled(form)) return true;
-  RefuseActivation(form);
+  DoRefuseActivation(form);
   return false;
 }
 
 void PlatformBase::SetPixel(Handle form, int x, int y, Rgb color) noexcept {
-  PixelBatch* batch = HeldPixels(form);
-  if (!batch) return DrawPixelNow(form, x, y, color);
+  PixelBatch* batch = DoPixelBatchOf(form);
+  if (!batch) return DoSetPixel(form, x, y, color);
   color &= 0xFFFFFF;
-  if (!batch->Empty() && batch->Color() != color) DrawHeldPixels(form);  // the ones before it, in their colour
+  if (!batch->Empty() && batch->Color() != color) DoDrawHeldPixels(form);  // the ones before it, in their colour
   batch->Add(x, y, color);
 }
 
 Rgb PlatformBase::GetPixel(Handle form, int x, int y) {
   FlushPixels();  // a pixel set is a pixel read back
-  return ReadPixel(form, x, y);
+  return DoGetPixel(form, x, y);
 }
 
 bool PlatformBase::StartTimer(Listener* listener, std::uint32_t milliseconds) {
   StopTimer(listener);  // one timer a listener: a new start replaces the old
   if (milliseconds == 0) return true;  // a period of 0 never ticks
-  return ArmTimer(listener, std::max(milliseconds, kTimerFloorMs));
+  return DoStartTimer(listener, std::max(milliseconds, kTimerFloorMs));
 }
+
+namespace {
+
+// The systems' box texts end at a NUL: one shows as the replacement character.
+std::string WithoutNul(const std::string& text) {
+  if (text.find('\0') == std::string::npos) return text;
+  std::string shown;
+  shown.reserve(text.size() + 16);
+  for (char c : text) {
+    if (c == '\0')
+      shown += "\xEF\xBF\xBD";
+    else
+      shown += c;
+  }
+  return shown;
+}
+
+}  // namespace
 
 void PlatformBase::OpenBox(Handle owner, const std::string& text, const std::string& caption,
                            BoxStyle style, BoxClosed closed) {
   FlushPixels();  // what was drawn shows before the box
   const Handle wasActive = ActiveForm();
   auto ran = std::make_shared<bool>(false);
-  DoOpenBox(owner, text, caption, style,
+  DoOpenBox(owner, WithoutNul(text), WithoutNul(caption), style,
             [this, wasActive, ran, closed = std::move(closed)](BoxResult result) {
               if (*ran) return;  // once, however the backend reports it
               *ran = true;

@@ -36,11 +36,31 @@ class PlatformBase : public Platform {
   void SetFocus(Handle window) final;
   void Activate(Handle form) final;
   void SetPixel(Handle form, int x, int y, Rgb color) noexcept final;
-  PixelBatch* PixelBatchOf(Handle form) final { return HeldPixels(form); }
+  PixelBatch* PixelBatchOf(Handle form) final { return DoPixelBatchOf(form); }
   Rgb GetPixel(Handle form, int x, int y) final;
   bool StartTimer(Listener* listener, std::uint32_t milliseconds) final;
   void OpenBox(Handle owner, const std::string& text, const std::string& caption, BoxStyle style,
                BoxClosed closed) final;
+
+  // The rest of the seam, which no rule here wraps: each backend writes these
+  // as Platform.h says, under their own names. Repeated so that this header
+  // is the whole of what a backend writes, these and the Do hooks below.
+  void SetApplicationTitle(const std::string& title) override = 0;
+  void RunEventLoop() override = 0;
+  void Quit() override = 0;
+  ShowState LaunchShowState() override = 0;
+  int PixelsPerInch() override = 0;
+  Handle CreateForm(const FormDesc& desc, Listener* listener) override = 0;
+  void SetTabOrder(Handle form, const Handle* controls, std::size_t count) override = 0;
+  std::string GetText(Handle window) override = 0;
+  Size GetClientSize(Handle form) override = 0;
+  Handle GetFocus() override = 0;
+  Handle ActiveForm() override = 0;
+  Rgb SystemColorValue(SystemColor color) override = 0;
+  void StopTimer(Listener* listener) override = 0;
+  void PlaySound(Sound sound) override = 0;
+  bool ReadPreciseCounter(std::uint64_t& value) override = 0;
+  std::uint32_t MillisecondsSinceBoot() override = 0;
 
   // Puts every form's held-back pixels on the screen now, in the order they
   // were set. The backend does it after every event; a benchmark calls it to
@@ -58,12 +78,13 @@ class PlatformBase : public Platform {
  protected:
   // Asked when the system makes a form the active window (the user clicked
   // it, the window manager focused it), before the form hears of it: a
-  // disabled form is never activated, RefuseActivation runs instead and the
+  // disabled form is never activated, DoRefuseActivation runs instead and the
   // answer is false.
   bool AcceptActivation(Handle form);
   bool IsDisabled(Handle window) const { return disabled_.count(window) != 0; }
 
-  // The hooks: each does what its seam call says, with the system's calls.
+  // The hooks: Do and the call of this class that keeps the rule around it;
+  // each does what that call says, with the system's calls.
   virtual Handle DoCreateControl(Handle form, const ControlDesc& desc, Listener* listener) = 0;
   virtual void DoDestroy(Handle window) = 0;
   virtual void DoShowForm(Handle form, ShowState state) = 0;
@@ -72,34 +93,34 @@ class PlatformBase : public Platform {
   virtual void DoSetEnabled(Handle window, bool enabled) = 0;
   virtual void DoSetShowState(Handle form, ShowState state) = 0;
   // The state the system gives the form now, which may lag behind the one asked for.
-  virtual ShowState ReadShowState(Handle form) = 0;
+  virtual ShowState DoGetShowState(Handle form) = 0;
   virtual void DoSetFocus(Handle window) = 0;
   virtual void DoActivate(Handle form) = 0;  // a form whose window is gone: nothing
   // A disabled form was made active by the system: hand the activation on
   // (to the open box, say). Nothing, where the system never does it.
-  virtual void RefuseActivation(Handle form) { (void)form; }
-  virtual Rgb ReadPixel(Handle form, int x, int y) = 0;
+  virtual void DoRefuseActivation(Handle form) { (void)form; }
+  virtual Rgb DoGetPixel(Handle form, int x, int y) = 0;
   // Arms the listener's timer at a period of at least the floor; the old one is stopped.
-  virtual bool ArmTimer(Listener* listener, std::uint32_t milliseconds) = 0;
+  virtual bool DoStartTimer(Listener* listener, std::uint32_t milliseconds) = 0;
   // Shows the box; closed is to be called once, when it closes (it dispatches itself).
   virtual void DoOpenBox(Handle owner, const std::string& text, const std::string& caption,
                          BoxStyle style, BoxClosed closed) = 0;
   // The form's held-back pixels, or null where each pixel is drawn at once.
-  virtual PixelBatch* HeldPixels(Handle form) noexcept = 0;
+  virtual PixelBatch* DoPixelBatchOf(Handle form) noexcept = 0;
   // Draws a form's held-back pixels and clears the batch (also of a form
   // whose window is gone: then only the clearing).
-  virtual void DrawHeldPixels(Handle form) noexcept = 0;
-  // Every form's, each as DrawHeldPixels does.
-  virtual void DrawAllHeldPixels() noexcept = 0;
+  virtual void DoDrawHeldPixels(Handle form) noexcept = 0;
+  // Every form's, each as DoDrawHeldPixels does.
+  virtual void DoDrawAllHeldPixels() noexcept = 0;
   // A pixel of a form that holds none back; dropped where it cannot be drawn.
-  virtual void DrawPixelNow(Handle form, int x, int y, Rgb color) noexcept {
+  virtual void DoSetPixel(Handle form, int x, int y, Rgb color) noexcept {
     (void)form, (void)x, (void)y, (void)color;
   }
 
  private:
   struct AskedState {
     ShowState state;
-    std::chrono::steady_clock::time_point at;
+    std::uint32_t at;  // MillisecondsSinceBoot when it was asked
   };
   void Asked(Handle form, ShowState state);
 

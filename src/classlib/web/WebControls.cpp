@@ -1,5 +1,6 @@
 // WebPlatform: entries and buttons, the page's own elements on a form's
 // client area; their texts, visibility, enabled state, tab order and presses.
+#include <algorithm>
 #include <stdexcept>
 
 #include "WebPage.h"
@@ -42,15 +43,17 @@ std::string WebPlatform::GetText(Handle window) {
   const int id = static_cast<int>(window);
   const int length = velmora_page_text_length(id);
   if (length <= 0) return {};
-  std::string text(static_cast<std::size_t>(length), '\0');
-  // The page writes the text and its closing zero, which the string has room for.
-  velmora_page_copy_text(id, text.data(), length + 1);
-  text.resize(std::char_traits<char>::length(text.c_str()));
+  // Room for the text and the closing zero the page writes; every byte it
+  // wrote counts, a NUL typed or pasted into an entry included.
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  const int written = velmora_page_copy_text(id, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(std::clamp(written, 0, length)));
   return text;
 }
 
 void WebPlatform::DoSetText(Handle window, const std::string& text) {
-  if (Node(window)) velmora_page_set_text(static_cast<int>(window), text.c_str());
+  if (Node(window))
+    velmora_page_set_text(static_cast<int>(window), text.data(), static_cast<int>(text.size()));
 }
 
 void WebPlatform::DoSetVisible(Handle window, bool visible) {

@@ -90,7 +90,7 @@ void WebPlatform::DoSetShowState(Handle window, ShowState state) {
   TakeClientSize(*form);
 }
 
-ShowState WebPlatform::ReadShowState(Handle window) {
+ShowState WebPlatform::DoGetShowState(Handle window) {
   WebForm* form = Form(window);
   return form ? form->state : ShowState::Normal;
 }

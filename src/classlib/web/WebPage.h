@@ -10,6 +10,8 @@ extern "C" {
 
 // The application
 void velmora_page_set_title(const char* title);
+// 96 x the page's device pixel ratio: the program's pixels are device pixels.
+int velmora_page_pixels_per_inch();
 // The program's events are over: the page ends it once start-up has returned.
 void velmora_page_events_over();
 // The platform is gone: its windows, boxes and timers leave the page.
@@ -17,7 +19,8 @@ void velmora_page_reset();
 
 // Windows: a form is drawn by the page with its frame and title bar; a
 // control is one of the page's own elements on its form's client area.
-// The outer frame: border px a side, and a title bar caption px high.
+// Places, sizes and fonts are in device pixels; the outer frame is border
+// px a side and a title bar caption px high, in the page's CSS pixels.
 void velmora_page_create_form(int form, const char* caption, int left, int top, int width,
                               int height, int border, int caption_height, std::uint32_t color,
                               int font_px, std::uint32_t text_color, int icon);
@@ -30,8 +33,9 @@ void velmora_page_set_show_state(int form, int state);
 int velmora_page_client_width(int form);
 int velmora_page_client_height(int form);
 int velmora_page_text_length(int window);  // in UTF-8 bytes
-void velmora_page_copy_text(int window, char* out, int capacity);
-void velmora_page_set_text(int window, const char* text);
+// Writes the text and a closing zero; answers the text's bytes written.
+int velmora_page_copy_text(int window, char* out, int capacity);
+void velmora_page_set_text(int window, const char* text, int bytes);  // NULs and all
 void velmora_page_set_visible(int window, int visible);
 void velmora_page_set_enabled(int window, int enabled);
 int velmora_page_focused();  // the window of ours with the focus, or 0

@@ -103,7 +103,7 @@ static bool UnderControl(WebPlatform& platform, const WebForm& form, int x, int 
   return false;
 }
 
-PixelBatch* WebPlatform::HeldPixels(Handle window) noexcept {
+PixelBatch* WebPlatform::DoPixelBatchOf(Handle window) noexcept {
   WebForm* form = Form(window);
   return form ? &form->batch : nullptr;
 }
@@ -144,7 +144,7 @@ void WebPlatform::ApplyBatch(WebForm& form) noexcept {
   batch.Clear();
 }
 
-Rgb WebPlatform::ReadPixel(Handle window, int x, int y) {
+Rgb WebPlatform::DoGetPixel(Handle window, int x, int y) {
   WebForm* form = Form(window);
   if (!form || static_cast<unsigned>(x) >= static_cast<unsigned>(form->client.width) ||
       static_cast<unsigned>(y) >= static_cast<unsigned>(form->client.height))
@@ -190,12 +190,12 @@ void WebPlatform::PutPixels(WebForm& form) noexcept {
   form.dirty.clear();
 }
 
-void WebPlatform::DrawHeldPixels(Handle window) noexcept {
+void WebPlatform::DoDrawHeldPixels(Handle window) noexcept {
   // A form whose window is gone has nothing held: its batch went with it.
   if (WebForm* form = Form(window)) PutPixels(*form);
 }
 
-void WebPlatform::DrawAllHeldPixels() noexcept {
+void WebPlatform::DoDrawAllHeldPixels() noexcept {
   for (const auto& node : nodes_)
     if (node->alive && node->kind == WebNode::Kind::Form) PutPixels(static_cast<WebForm&>(*node));
 }

@@ -27,6 +27,11 @@ WebPlatform::~WebPlatform() {
 
 WebPlatform* WebPlatform::Current() { return current; }
 
+int WebPlatform::PixelsPerInch() {
+  const int ppi = velmora_page_pixels_per_inch();
+  return ppi > 0 ? ppi : 96;
+}
+
 void WebPlatform::SetApplicationTitle(const std::string& title) {
   velmora_page_set_title(title.c_str());
 }

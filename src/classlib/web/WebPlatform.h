@@ -7,8 +7,14 @@
 // close later; timers; a beep the page makes; a form's pixels in one RGBA
 // buffer of its client area, put on the page when an event returns.
 // The page leaving the foreground deactivates the active form, and its
-// coming back activates it again. Missing: minimizing, restoring and moving a
-// window by the user; a theme's colours.
+// coming back activates it again.
+// Differs: the density is 96 always (CSS pixels; the browser maps them to
+// the screen's). Boxes never wait: OpenBox returns with the box open, and
+// its close comes later; RunEventLoop returns at once. Sounds are tones of
+// the page's own. The page keeps what another window covered, so no repaint
+// by the system ever comes.
+// Missing: the launch request (a page has none); minimizing, restoring and
+// moving a window by the user; a theme's colours.
 // The backend's one internal header: the other web/ files share it.
 #pragma once
 
@@ -64,9 +70,10 @@ class WebPlatform final : public PlatformBase {
   void RunEventLoop() override;
   void Quit() override;
   ShowState LaunchShowState() override { return ShowState::Normal; }  // a page has no launch request
-  // A page lays out in CSS pixels, 96 to the inch by definition; the browser
-  // maps them to the screen's own (its zoom and the device's density).
-  int PixelsPerInch() override { return 96; }
+  // A CSS pixel is 1/96 inch by definition, and devicePixelRatio device
+  // pixels (the screen's density and the page's zoom): the program's
+  // windows are in device pixels, scaled by the library as on a desktop.
+  int PixelsPerInch() override;
 
   Handle CreateForm(const FormDesc& desc, Listener* listener) override;
   void SetTabOrder(Handle form, const Handle* controls, std::size_t count) override;
@@ -105,16 +112,16 @@ class WebPlatform final : public PlatformBase {
   void DoSetVisible(Handle window, bool visible) override;
   void DoSetEnabled(Handle window, bool enabled) override;
   void DoSetShowState(Handle form, ShowState state) override;
-  ShowState ReadShowState(Handle form) override;
+  ShowState DoGetShowState(Handle form) override;
   void DoSetFocus(Handle window) override;
   void DoActivate(Handle form) override;
-  Rgb ReadPixel(Handle form, int x, int y) override;
-  bool ArmTimer(Listener* listener, std::uint32_t milliseconds) override;
+  Rgb DoGetPixel(Handle form, int x, int y) override;
+  bool DoStartTimer(Listener* listener, std::uint32_t milliseconds) override;
   void DoOpenBox(Handle owner, const std::string& text, const std::string& caption, BoxStyle style,
                  BoxClosed closed) override;
-  PixelBatch* HeldPixels(Handle form) noexcept override;
-  void DrawHeldPixels(Handle form) noexcept override;
-  void DrawAllHeldPixels() noexcept override;
+  PixelBatch* DoPixelBatchOf(Handle form) noexcept override;
+  void DoDrawHeldPixels(Handle form) noexcept override;
+  void DoDrawAllHeldPixels() noexcept override;
 
   // Pixels (WebPixels.cpp)
   void PutPixels(WebForm& form) noexcept;  // the batch into the buffer, and the changes on the page

@@ -6,7 +6,7 @@
 
 namespace ui {
 
-bool WebPlatform::ArmTimer(Listener* listener, std::uint32_t milliseconds) {
+bool WebPlatform::DoStartTimer(Listener* listener, std::uint32_t milliseconds) {
   if (quit_) return true;  // the program is over: nothing ticks any more
   const int id = nextTimer_++;
   timerOf_[listener] = id;

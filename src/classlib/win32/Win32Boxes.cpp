@@ -1,7 +1,7 @@
-// Modal message boxes and the desktop's sounds, mapped to the system's
-// box flags, results and sound types. A box runs the system's own nested
+// Modal message boxes, mapped to the system's box flags and results (the
+// sounds: Win32Sound.cpp). A box runs the system's own nested
 // loop and reports its close before the call returns.
-#include "Win32Internal.h"
+#include "Win32Platform.h"
 
 namespace ui {
 
@@ -36,12 +36,6 @@ void Win32Platform::DoOpenBox(Handle owner, const std::string& text, const std::
   const BoxResult result =
       ResultOf(::MessageBoxW(ownerWindow, wtext.c_str(), wcaption.c_str(), FlagsOf(style)));
   closed(result);
-}
-
-void Win32Platform::PlaySound(Sound sound) {
-  static const UINT kTypes[] = {MB_OK, MB_ICONHAND, MB_ICONQUESTION, MB_ICONEXCLAMATION,
-                                MB_ICONASTERISK};
-  ::MessageBeep(kTypes[static_cast<int>(sound)]);
 }
 
 }  // namespace ui

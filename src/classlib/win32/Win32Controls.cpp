@@ -1,7 +1,7 @@
 // Controls: edits and push buttons with the form's font and their tooltip
 // hints, the tab order, and the keys the backend handles itself (Tab,
 // Shift+Tab, and Enter on the focused button).
-#include "Win32Internal.h"
+#include "Win32Platform.h"
 
 #include <stdexcept>
 

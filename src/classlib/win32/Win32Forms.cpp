@@ -1,6 +1,6 @@
 // Forms: their window procedure, creation and destruction, show state,
-// visibility, enabling, activation and the keyboard focus.
-#include "Win32Internal.h"
+// visibility and enabling (activation and the focus: Win32Focus.cpp).
+#include "Win32Platform.h"
 
 #include <stdexcept>
 
@@ -194,25 +194,12 @@ void Win32Platform::DoSetShowState(Handle form, ShowState state) {
   ::ShowWindow(Wnd(form), kCommands[static_cast<int>(state)]);
 }
 
-ShowState Win32Platform::ReadShowState(Handle form) {
+ShowState Win32Platform::DoGetShowState(Handle form) {
   if (::IsIconic(Wnd(form))) return ShowState::Minimized;
   if (::IsZoomed(Wnd(form))) return ShowState::Maximized;
   return ShowState::Normal;
 }
 
 Size Win32Platform::GetClientSize(Handle form) { return ClientSizeOf(Wnd(form)); }
-
-Handle Win32Platform::GetFocus() { return ToHandle(state_->Find(::GetFocus())); }
-
-void Win32Platform::DoSetFocus(Handle window) { ::SetFocus(Wnd(window)); }
-
-Handle Win32Platform::ActiveForm() {
-  WindowData* data = state_->Find(::GetActiveWindow());
-  return data && data->kind == WindowData::Kind::Form ? ToHandle(data) : 0;
-}
-
-void Win32Platform::DoActivate(Handle form) {
-  if (HWND hwnd = Wnd(form)) ::SetActiveWindow(hwnd);
-}
 
 }  // namespace ui

@@ -1,7 +1,7 @@
 // The system window behind a handle.
 #include "Win32Native.h"
 
-#include "Win32Internal.h"
+#include "Win32Platform.h"
 
 namespace ui {
 

@@ -3,7 +3,7 @@
 // band at a time, painting the batch's colour where a bit is set and leaving
 // the rest as it is. The window's device context clips the children out
 // either way.
-#include "Win32Internal.h"
+#include "Win32Platform.h"
 
 #include <algorithm>
 

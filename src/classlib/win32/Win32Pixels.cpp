@@ -1,7 +1,7 @@
 // Pixels: a form's pixels are held back in a batch of one colour, which
 // PlatformBase hands out and has drawn when the event returns or before
 // anything else changes the screen (Win32PixelPaint.cpp paints them).
-#include "Win32Internal.h"
+#include "Win32Platform.h"
 
 namespace ui {
 
@@ -18,20 +18,20 @@ void DrawPixels(FormData& form) {
   form.pixels.Clear();  // nothing of the pixels is kept past the event
 }
 
-void Win32Platform::DrawAllHeldPixels() noexcept {
+void Win32Platform::DoDrawAllHeldPixels() noexcept {
   for (FormData* form : state_->forms) DrawPixels(*form);
 }
 
-void Win32Platform::DrawHeldPixels(Handle form) noexcept {
+void Win32Platform::DoDrawHeldPixels(Handle form) noexcept {
   if (FormData* data = FormOf(form)) DrawPixels(*data);
 }
 
-PixelBatch* Win32Platform::HeldPixels(Handle form) noexcept {
+PixelBatch* Win32Platform::DoPixelBatchOf(Handle form) noexcept {
   FormData* data = FormOf(form);
   return data ? &data->pixels : nullptr;
 }
 
-Rgb Win32Platform::ReadPixel(Handle form, int x, int y) {
+Rgb Win32Platform::DoGetPixel(Handle form, int x, int y) {
   HWND hwnd = Wnd(form);
   HDC dc = hwnd ? ::GetDC(hwnd) : nullptr;
   if (!dc) return CLR_INVALID;

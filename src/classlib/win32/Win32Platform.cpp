@@ -2,7 +2,7 @@
 // hidden application window, the event loop, the launch request and the
 // screen's density; and the one function that says which platform the
 // program gets.
-#include "Win32Internal.h"
+#include "Win32Platform.h"
 
 #include <stdexcept>
 

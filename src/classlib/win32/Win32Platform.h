@@ -1,67 +1,125 @@
-// Win32Platform: the platform on the Windows API (user32, gdi32, kernel32,
-// comctl32), through the wide calls. Implements: a hidden application window
-// that owns the application's boxes and receives the timers; forms with the
-// system's sizeable frame, repainted whole in their colour and clipping their
-// children; edits and push buttons with the form's font and tooltip hints;
-// Tab, Shift+Tab and Enter between the controls; an event's pixels drawn
-// together when it returns. The rules every backend keeps are PlatformBase's;
-// this implements its hooks. Its files, one concern each, share Win32Internal.h.
+// The Win32 backend's internal header: the data behind a handle, the
+// backend's state, and the helpers more than one file calls, shared by its
+// files (one a concern: Forms, Controls, Input in Controls, Focus, Pixels and
+// PixelPaint, Boxes, Sound, Timers with the clocks, Text, Platform for the
+// entry point). The class, all the Win32 benchmarks see, is Win32PlatformClass.h.
+//
+// Implements: every call of the seam on user32, gdi32, kernel32 and
+// comctl32, through the wide calls; the launch request (STARTUPINFO); the
+// density the system reports to the program.
+// Differs: a box is the system's MessageBoxW, whose nested loop runs inside
+// OpenBox, and its close is reported before OpenBox returns. A click never
+// activates a disabled window; an activation the system reports for one all
+// the same is refused, with nothing to hand on (the box is the system's).
+// The order in which changes reach the screen cannot be seen from outside
+// (its conformance case skips).
+// Missing: nothing of the seam.
 #pragma once
 
-#include <memory>
+#include <windows.h>
+#include <commctrl.h>
 
-#include "../platform/PlatformBase.h"
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../platform/PixelBatch.h"
+#include "Win32PlatformClass.h"
 
 namespace ui {
 
-class Win32Platform final : public PlatformBase {
- public:
-  Win32Platform();
-  ~Win32Platform() override;
+struct FormData;
 
-  void SetApplicationTitle(const std::string& title) override;
-  void RunEventLoop() override;
-  void Quit() override;
-  ShowState LaunchShowState() override;
-  int PixelsPerInch() override;
-  Handle CreateForm(const FormDesc& desc, Listener* listener) override;
-  void SetTabOrder(Handle form, const Handle* controls, std::size_t count) override;
-  std::string GetText(Handle window) override;
-  Size GetClientSize(Handle form) override;
-  Handle GetFocus() override;
-  Handle ActiveForm() override;
-  Rgb SystemColorValue(SystemColor color) override;
-  void StopTimer(Listener* listener) override;
-  void PlaySound(Sound sound) override;
-  bool ReadPreciseCounter(std::uint64_t& value) override;
-  std::uint32_t MillisecondsSinceBoot() override;
-
-  // The memory the forms' pixel batches take.
-  std::size_t PixelScratchBytes() const;
-
-  struct State;  // everything the backend keeps, in one place (Win32Internal.h)
-
- protected:
-  Handle DoCreateControl(Handle form, const ControlDesc& desc, Listener* listener) override;
-  void DoDestroy(Handle window) override;
-  void DoShowForm(Handle form, ShowState state) override;
-  void DoSetText(Handle window, const std::string& text) override;
-  void DoSetVisible(Handle window, bool visible) override;
-  void DoSetEnabled(Handle window, bool enabled) override;
-  void DoSetShowState(Handle form, ShowState state) override;
-  ShowState ReadShowState(Handle form) override;
-  void DoSetFocus(Handle window) override;
-  void DoActivate(Handle form) override;
-  Rgb ReadPixel(Handle form, int x, int y) override;
-  bool ArmTimer(Listener* listener, std::uint32_t milliseconds) override;
-  void DoOpenBox(Handle owner, const std::string& text, const std::string& caption, BoxStyle style,
-                 BoxClosed closed) override;
-  PixelBatch* HeldPixels(Handle form) noexcept override;
-  void DrawHeldPixels(Handle form) noexcept override;
-  void DrawAllHeldPixels() noexcept override;
-
- private:
-  std::unique_ptr<State> state_;
+// What a Handle points to. It outlives its window (hwnd is null once the
+// window is gone), so that a late call on a closed window's handle reaches
+// no other window. The user-data slot of our own windows (the application
+// window and the forms) holds this and nothing else.
+struct WindowData {
+  enum class Kind { Application, Form, Control };
+  explicit WindowData(Kind k, Win32Platform::State& s) : kind(k), state(&s) {}
+  virtual ~WindowData() = default;  // deleted through this type
+  const Kind kind;
+  Win32Platform::State* state;
+  HWND hwnd = nullptr;
+  Listener* listener = nullptr;
 };
+
+struct ControlData : WindowData {
+  ControlData(Win32Platform::State& s, FormData& f, bool pushButton)
+      : WindowData(Kind::Control, s), form(&f), isButton(pushButton) {}
+  FormData* form;
+  bool isButton;
+};
+
+struct FormData : WindowData {
+  explicit FormData(Win32Platform::State& s) : WindowData(Kind::Form, s) {}
+  HBRUSH background = nullptr;
+  HFONT font = nullptr;
+  HWND tooltip = nullptr;
+  HICON bigIcon = nullptr, smallIcon = nullptr;
+  std::vector<ControlData*> controls;  // the backend's own record of its controls
+  PixelBatch pixels;                   // held back until the event returns
+};
+
+struct Win32Platform::State {
+  Win32Platform* self = nullptr;
+  HINSTANCE instance = nullptr;
+  WindowData application{WindowData::Kind::Application, *this};  // the hidden window
+  HICON glyph = nullptr;
+  std::map<UINT_PTR, Listener*> timers;  // timer id -> its listener
+  std::map<Listener*, UINT_PTR> timerIds;
+  std::vector<std::unique_ptr<WindowData>> windows;  // every handle given out
+  std::vector<FormData*> forms;
+  UINT_PTR nextTimerId = 1;
+  bool quitting = false;
+
+  // Registers the classes and makes the application window, once.
+  void Init();
+  // Runs a call into the library so that no exception leaves the window
+  // procedure, then puts what it drew on the screen (PlatformBase::Dispatch).
+  template <typename F>
+  void Dispatch(F&& event) {
+    self->Dispatch(std::forward<F>(event));
+  }
+  // The system activated a form: it hears of it unless it is disabled.
+  void FormActivated(FormData& form);
+  // Keyboard messages the backend handles before they are dispatched.
+  bool PreTranslate(MSG& msg);
+  // Ours among the windows the system names, or null.
+  WindowData* Find(HWND hwnd) const;
+  void OnTimer(UINT_PTR id);
+};
+
+// The data behind a handle; null for 0.
+inline WindowData* DataOf(Handle h) { return reinterpret_cast<WindowData*>(h); }
+inline HWND Wnd(Handle h) { return h ? DataOf(h)->hwnd : nullptr; }
+inline Handle ToHandle(WindowData* data) { return reinterpret_cast<Handle>(data); }
+inline FormData* FormOf(Handle h) {
+  WindowData* data = DataOf(h);
+  return data && data->kind == WindowData::Kind::Form ? static_cast<FormData*>(data) : nullptr;
+}
+
+// Stores a window's data in its user-data slot at WM_NCCREATE, so that its
+// data knows the window from its first message on; then reads it back.
+WindowData* AttachedData(HWND hwnd, UINT msg, LPARAM lp);
+
+// Text conversion (UTF-8 inside, UTF-16 for the wide calls)
+std::wstring Widen(const std::string& text);
+std::string Narrow(const std::wstring& wide);
+
+COLORREF ColorRefOf(const ColorDesc& color);
+
+// Window procedures
+LRESULT CALLBACK ApplicationProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
+
+// Draws a form's held-back pixels and forgets them.
+void DrawPixels(FormData& form);
+// Paints a batch on a window (Win32PixelPaint.cpp).
+void PaintPixels(HWND window, const PixelBatch& batch);
+
+constexpr wchar_t kApplicationClass[] = L"VelmoraApplication";
+constexpr wchar_t kFormClass[] = L"VelmoraForm";
 
 }  // namespace ui

@@ -1,5 +1,5 @@
 // Text conversion between the library's UTF-8 and the wide calls' UTF-16.
-#include "Win32Internal.h"
+#include "Win32Platform.h"
 
 namespace ui {
 

@@ -1,10 +1,10 @@
 // Timers on the hidden application window, and the clocks that seed the
 // random generator.
-#include "Win32Internal.h"
+#include "Win32Platform.h"
 
 namespace ui {
 
-bool Win32Platform::ArmTimer(Listener* listener, std::uint32_t milliseconds) {
+bool Win32Platform::DoStartTimer(Listener* listener, std::uint32_t milliseconds) {
   state_->Init();
   const UINT_PTR id = state_->nextTimerId++;
   if (!::SetTimer(state_->application.hwnd, id, milliseconds, nullptr)) return false;

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Driver.h"
@@ -139,6 +140,8 @@ class FltkDriver final : public Driver {
       if (Clock::now() >= end) return false;
     }
   }
+
+  void Stall(int milliseconds) override { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
   void WhileNextBoxIsOpen(std::function<void()> whileOpen) override { whileOpen_ = std::move(whileOpen); }
 

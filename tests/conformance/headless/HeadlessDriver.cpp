@@ -63,6 +63,8 @@ class HeadlessDriver final : public Driver {
     Settle();
   }
 
+  void Stall(int milliseconds) override { hp_->Stall(static_cast<std::uint64_t>(milliseconds)); }
+
   bool WaitFor(const std::function<bool()>& condition, int milliseconds) override {
     for (int waited = 0;; ++waited) {
       Settle();

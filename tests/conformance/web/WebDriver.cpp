@@ -95,6 +95,13 @@ class WebDriver final : public Driver {
     } while (Clock::now() < end);
   }
 
+  // Busy on the page's one thread, without yielding to the browser.
+  void Stall(int milliseconds) override {
+    const double end = emscripten_get_now() + milliseconds;
+    while (emscripten_get_now() < end) {
+    }
+  }
+
   bool WaitFor(const std::function<bool()>& condition, int milliseconds) override {
     const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {

@@ -122,6 +122,8 @@ class Win32Driver final : public Driver {
     for (double left = milliseconds; left > 0; left = milliseconds - MsSince(start)) RunSlice(static_cast<UINT>(left));
   }
 
+  void Stall(int milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
+
   bool WaitFor(const std::function<bool()>& condition, int milliseconds) override {
     const auto start = Clock::now();
     for (;;) {
@@ -131,6 +133,9 @@ class Win32Driver final : public Driver {
       RunSlice(static_cast<UINT>(std::min(left, 10.0)));
     }
   }
+
+  // An edit control's text ends at its first NUL, whether set, typed or pasted.
+  bool EntriesHoldNul() override { return false; }
 
   void WhileNextBoxIsOpen(std::function<void()> whileOpen) override {
     whileOpen_ = std::move(whileOpen);

@@ -164,7 +164,8 @@ void VersionBlock() {
     const wchar_t* value;
   } kStrings[] = {
       {L"CompanyName", L"Команда Velmora"}, {L"FileDescription", L""}, {L"FileVersion", L"1.0.0.0"},
-      {L"InternalName", L""},  {L"LegalCopyright", L""}, {L"LegalTrademarks", L""},
+      {L"InternalName", L""},
+      {L"LegalCopyright", L"Copyright (c) 2026 the Velmora developers"}, {L"LegalTrademarks", L""},
       {L"OriginalFilename", L""}, {L"ProductName", L"Velmora"}, {L"ProductVersion", L"1.0.0.0"},
       {L"Comments", L""},
   };

@@ -16,6 +16,10 @@ mergeInto(LibraryManager.library, {
   velmora_page_set_title: function (title) {
     velmoraPage('setTitle', [UTF8ToString(title)]);
   },
+  velmora_page_pixels_per_inch__deps: ['$velmoraPage'],
+  velmora_page_pixels_per_inch: function () {
+    return Math.round(96 * velmoraPage('ratio', [])) | 0;
+  },
   velmora_page_reset__deps: ['$velmoraPage'],
   velmora_page_reset: function () {
     velmoraPage('reset', []);
@@ -69,11 +73,12 @@ mergeInto(LibraryManager.library, {
   },
   velmora_page_copy_text__deps: ['$velmoraPage'],
   velmora_page_copy_text: function (id, out, capacity) {
-    stringToUTF8(String(velmoraPage('text', [id])), out, capacity);
+    return stringToUTF8(String(velmoraPage('text', [id])), out, capacity);
   },
+  // A text with its length: a NUL inside it is a character like any other.
   velmora_page_set_text__deps: ['$velmoraPage'],
-  velmora_page_set_text: function (id, text) {
-    velmoraPage('setText', [id, UTF8ToString(text)]);
+  velmora_page_set_text: function (id, text, bytes) {
+    velmoraPage('setText', [id, new TextDecoder().decode(HEAPU8.subarray(text, text + bytes))]);
   },
   velmora_page_set_visible__deps: ['$velmoraPage'],
   velmora_page_set_visible: function (id, visible) {

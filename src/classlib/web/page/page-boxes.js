@@ -32,6 +32,7 @@
 
   function openBox(id, caption, message, icon, buttons) {
     P.hints.clear();
+    P.closeWindowMenu();
     const box = P.el('dialog', 'box', {role: 'alertdialog', 'aria-modal': 'true',
                                      'aria-labelledby': 'box-caption-' + id,
                                      'aria-describedby': 'box-text-' + id});
@@ -101,10 +102,15 @@
     if (!top.element.contains(e.target)) e.preventDefault();
   }, true);
 
+  // A key for the box in front, as if pressed on it (Alt+F4 there).
+  function keyOnTopBox(key) {
+    if (P.boxes.length) keyOnBox(P.boxes[P.boxes.length - 1], {key, preventDefault() {}});
+  }
+
   function closeAllBoxes() {
     for (const b of P.boxes.splice(0)) b.element.remove();
     P.modality();
   }
 
-  Object.assign(P, {openBox, closeAllBoxes});
+  Object.assign(P, {openBox, closeAllBoxes, keyOnTopBox});
 })(VelmoraPage);

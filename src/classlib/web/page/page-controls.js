@@ -25,8 +25,9 @@
       if (label) element.setAttribute('aria-label', text), element.setAttribute('aria-description', hint);
       P.hints.attach(element, hint);
     }
-    const s = element.style;
-    s.left = left + 'px', s.top = top + 'px', s.width = width + 'px', s.height = height + 'px';
+    // Placed in device pixels at the ratio of the form's making, laid out in CSS pixels.
+    const s = element.style, r = form.ratio;
+    s.left = left / r + 'px', s.top = top / r + 'px', s.width = width / r + 'px', s.height = height / r + 'px';
     form.clientElement.append(element);
     P.windows.set(id, {id, kind: kind === 0 ? 'edit' : 'button', element, label, form});
   }
@@ -84,6 +85,7 @@
     if (w.kind === 'form') {
       w.captionElement.textContent = value;
       w.element.setAttribute('aria-label', value);
+      w.canvas.setAttribute('aria-label', value);
     } else if (w.kind === 'edit') {
       w.element.value = value;
       w.setText = {text: value, shown: w.element.value};

@@ -8,23 +8,45 @@
   const kStates = ['normal', 'minimized', 'maximized'];
   let topmost = 0;
 
+  // The program places its windows in device pixels, scaled by the density
+  // the page reported (96 x devicePixelRatio); the page lays them out in CSS
+  // pixels, as they were when the form was made, so that they zoom with the
+  // page. Every edge of the client area falls on a device pixel at the ratio
+  // of the moment, and its canvas holds one pixel a device pixel: the
+  // program's dots are single device pixels at any ratio and zoom. The frame
+  // and title bar are the page's own, in CSS pixels.
   function layout(form) {
     const s = form.element.style;
-    let width = form.width, height = form.height;
-    if (form.state === 2) {
-      [width, height] = P.viewport();
-      s.left = '0px', s.top = '0px';
-    } else {
-      s.left = form.left + 'px', s.top = form.top + 'px';
-    }
-    s.width = width + 'px', s.height = height + 'px';
-    form.element.setAttribute('data-state', kStates[form.state] || 'normal');
+    const r = P.ratio();
+    const device = (css) => Math.round(css * r);
+    const [pageWidth, pageHeight] = P.viewport();
+    const maximized = form.state === 2;
     // A maximized window's frame lies beyond the screen's edges.
-    const frame = form.state === 2 ? 0 : form.border;
-    s.borderWidth = frame + 'px';
-    form.client = [Math.max(0, width - 2 * frame), Math.max(0, height - 2 * frame - form.captionHeight)];
+    const frame = maximized ? 0 : device(form.border);
+    const caption = device(form.captionHeight);
+    let left = 0, top = 0, client;
+    if (maximized) {
+      client = [Math.floor(pageWidth * r), Math.floor(pageHeight * r) - caption];
+    } else {
+      client = [device(form.css.clientWidth), device(form.css.clientHeight)];
+      // The window stays on the page, as a desktop keeps a window on its
+      // screen: at its stored place where that fits, else as near as fits.
+      const width = client[0] + 2 * frame, height = client[1] + 2 * frame + caption;
+      left = Math.max(0, Math.min(device(form.css.left), Math.floor(pageWidth * r) - width));
+      top = Math.max(0, Math.min(device(form.css.top), Math.floor(pageHeight * r) - height));
+    }
+    client = client.map((v) => Math.max(0, v));
+    const css = (px) => px / r + 'px';
+    s.left = css(left), s.top = css(top);
+    s.width = css(client[0] + 2 * frame), s.height = css(client[1] + 2 * frame + caption);
+    form.element.setAttribute('data-state', kStates[form.state] || 'normal');
+    s.borderWidth = css(frame);
+    s.setProperty('--frame', css(frame));
+    form.titleBar.style.height = css(caption);
+    form.client = client;
+    P.laidOutRatio = r;
     const c = form.clientElement.style;
-    c.width = form.client[0] + 'px', c.height = form.client[1] + 'px';
+    c.width = css(client[0]), c.height = css(client[1]);
     form.canvas.style.width = c.width, form.canvas.style.height = c.height;
   }
 
@@ -32,11 +54,19 @@
                       textColor, icon) {
     const element = P.el('section', 'window', {'aria-label': caption});
     element.hidden = true;
-    element.style.font = fontPx + 'px ' + P.fonts;
+    // Device pixels at this ratio, to CSS pixels.
+    const ratio = P.ratio();
+    element.style.font = fontPx / ratio + 'px ' + P.fonts;
     element.style.color = P.css(textColor);
     const bar = P.el('div', 'titlebar');
-    bar.style.height = captionHeight + 'px';
-    if (icon) bar.append(P.el('img', 'icon', {src: 'velmora-32.png', alt: '', width: 16, height: 16}));
+    // The icon is the window menu's button (page-menu.js); like the close
+    // box it takes no focus from the window.
+    const iconBox = P.el('button', 'icon-box', {type: 'button', tabindex: '-1', 'aria-label': 'Window menu',
+                                               'aria-haspopup': 'menu', 'aria-expanded': 'false'});
+    if (icon) iconBox.append(P.el('img', 'icon', {src: 'velmora-32.png', alt: '', width: 16, height: 16}));
+    else iconBox.hidden = true;
+    iconBox.addEventListener('mousedown', (e) => e.preventDefault());
+    bar.append(iconBox);
     const captionElement = P.el('span', 'caption');
     captionElement.textContent = caption;
     const close = P.el('button', 'close-box', {'aria-label': 'Close', tabindex: '-1', type: 'button'});
@@ -46,7 +76,8 @@
     bar.append(captionElement, close);
     const client = P.el('div', 'client', {tabindex: '-1'});
     client.style.background = P.css(color);
-    const canvas = P.el('canvas', 'pixels');
+    // The show's picture, named as its window is.
+    const canvas = P.el('canvas', 'pixels', {role: 'img', 'aria-label': caption});
     canvas.width = 0, canvas.height = 0;
     client.append(canvas);
     element.append(bar, client);
@@ -56,10 +87,15 @@
     // the browser's copy of the whole canvas for each frame shown, so the
     // pixels go on one canvas of the client area's size, never on several.
     const context = canvas.getContext('2d', {alpha: false, desynchronized: true});
-    const form = {id, kind: 'form', element, captionElement, clientElement: client, canvas,
-                  context, left, top, width, height, border, captionHeight,
+    // Its stored place and client area in CSS pixels; the frame round the
+    // client area is the program's (border and caption), in CSS pixels too.
+    const css = {left: left / ratio, top: top / ratio, clientWidth: (width - 2 * border) / ratio,
+                 clientHeight: (height - 2 * border - captionHeight) / ratio};
+    const form = {id, kind: 'form', element, captionElement, iconBox, titleBar: bar, clientElement: client,
+                  canvas, context, ratio, css, border, captionHeight,
                   state: 0, client: [0, 0], tabOrder: [], image: null};
     P.windows.set(id, form);
+    iconBox.addEventListener('click', () => P.iconClicked(form));
     element.addEventListener('mousedown', (e) => {
       // A press on the window outside its controls (its title bar, its
       // client area) activates it but leaves the focus where it is.
@@ -98,13 +134,33 @@
     return form && form.kind === 'form' ? form.client : [0, 0];
   }
 
+  // A new page size, or a new device pixel ratio (a zoom, another screen):
+  // each window laid out again; the program hears of every new client size
+  // and repaints it.
   function pageResized() {
     for (const form of P.windows.values()) {
-      if (form.kind !== 'form' || form.state !== 2) continue;
+      if (form.kind !== 'form' || form.state === 1) continue;
+      const before = form.client.join();
       layout(form);
-      P.tell('resized', form.id);
+      if (form.client.join() !== before) P.tell('resized', form.id);
     }
+    watchRatio();
   }
+
+  function ratioChanged() {
+    P.laidOutRatio = P.ratio();
+    pageResized();
+  }
+
+  // The ratio can change without a resize (a window moved to another screen).
+  let ratioQuery = null;
+  function watchRatio() {
+    if (ratioQuery && ratioQuery.matches) return;
+    if (ratioQuery) ratioQuery.removeEventListener('change', pageResized);
+    ratioQuery = matchMedia('(resolution: ' + P.ratio() + 'dppx)');
+    ratioQuery.addEventListener('change', pageResized);
+  }
+  watchRatio();
 
   // rects: left, top, width, height, four ints a rectangle.
   function putPixels(id, buffer, pointer, width, height, rects) {
@@ -159,6 +215,7 @@
     if (!w) return;
     if (w.kind === 'form') {
       for (const [other, c] of P.windows) if (c.form === w) P.windows.delete(other);
+      P.menuFormGone(w);
     }
     P.hints.leave(w.element);
     w.element.remove();
@@ -172,6 +229,6 @@
   window.addEventListener('focus', () => P.tell('page_back'));
   document.addEventListener('fullscreenchange', pageResized);
 
-  Object.assign(P, {createForm, showForm, setShowState, clientSize, putPixels, modality, focused,
+  Object.assign(P, {ratioChanged, createForm, showForm, setShowState, clientSize, putPixels, modality, focused,
                     focus, destroy});
 })(VelmoraPage);

@@ -2,8 +2,9 @@
 // itself where none runs: the active window, maximized and minimized states
 // (asked for through _NET_WM_STATE; with no window manager the form fills the
 // work area itself), the focus a new window gets, and the properties that
-// desktops and tools read of a window.
-#include "FltkInternal.h"
+// desktops and tools read of a window; and the keyboard focus within the
+// active form.
+#include "FltkPlatform.h"
 
 #include <unistd.h>
 
@@ -19,7 +20,7 @@ void FltkPlatform::FormFocused(FltkForm& form) {
   if (Listener* listener = form.listener) Dispatch([listener] { listener->Activated(); });
 }
 
-void FltkPlatform::RefuseActivation(Handle) { DisabledFormFocused(); }
+void FltkPlatform::DoRefuseActivation(Handle) { DisabledFormFocused(); }
 
 void FltkPlatform::DisabledFormFocused() {
   if (Fl_Window* box = Fl::modal()) ActivateWindow(box);
@@ -122,7 +123,7 @@ void FltkPlatform::ApplyShowState(FltkForm& form, ShowState state) {
   }
 }
 
-ShowState FltkPlatform::ReadShowState(Handle handle) {
+ShowState FltkPlatform::DoGetShowState(Handle handle) {
   FltkForm* form = FormOf(handle);
   if (!form || !form->widget || !form->window()->shown()) return ShowState::Normal;
   Fl_Window* window = form->window();
@@ -179,6 +180,23 @@ void FltkPlatform::ActivateWindow(Fl_Window* window) {
     XSetInputFocus(fl_display, xid, RevertToPointerRoot, CurrentTime);
   }
   XFlush(fl_display);
+}
+
+// The keyboard focus, within the active form.
+Handle FltkPlatform::GetFocus() {
+  if (!active_) return 0;
+  FltkNode* node = NodeOfWidget(Fl::focus());
+  return node ? reinterpret_cast<Handle>(node) : 0;
+}
+
+void FltkPlatform::DoSetFocus(Handle handle) {
+  FltkNode* node = Node(handle);
+  if (!node || !node->widget) return;
+  if (node->kind == FltkNode::Kind::Form) {
+    Fl::focus(node->widget);  // the form itself: none of its controls
+    return;
+  }
+  if (!node->widget->take_focus()) Fl::focus(node->widget);
 }
 
 }  // namespace ui

@@ -1,8 +1,8 @@
 // The platform this build runs the program on, FLTK on X11, and the hook
-// that FltkPlatform.h offers the benchmark.
-#include "FltkPlatform.h"
+// that FltkBenchHook.h offers the benchmark.
+#include "FltkBenchHook.h"
 
-#include "FltkInternal.h"
+#include "FltkPlatform.h"
 
 namespace ui {
 

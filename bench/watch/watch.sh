@@ -2,9 +2,10 @@
 # Sourced by bench/run.sh and bench/native/run.sh: times a 1,000,000-dot
 # tick's put from outside the program, the same way for velmora.exe under
 # Wine and for the native program, up to the X server holding its batch.
-# watched_ticks DIR WATCHER COMMAND...: runs the watcher (the native
-# benchmark's --watch DIR, a client of the X server of its own) beside
-# COMMAND (a benchmark's --watched-ticks, told DIR in its own spelling), and
+# watched_ticks DIR WATCHER COMMAND...: runs the watcher (velmora_watcher DIR,
+# a client of the X server of its own, built from Watcher.cpp beside this)
+# beside COMMAND (velmora_watched.exe or velmora_native_watched, told DIR in
+# its own spelling), and
 # prints both outputs and then one line: the time from the end of the tick's
 # loop until the watcher read the batch's lowest dot on the screen, the
 # median of the ticks, beside the program's own time for its put and update.
@@ -14,7 +15,7 @@ watched_ticks() {
   rm -rf "$dir"
   mkdir -p "$dir"
   out=$dir/out.txt
-  "$watcher" --watch "$dir" >"$dir/watcher.txt" 2>&1 &
+  "$watcher" "$dir" >"$dir/watcher.txt" 2>&1 &
   local wpid=$!
   timeout 300 "$@" >"$dir/program.txt" 2>&1
   local status=$?

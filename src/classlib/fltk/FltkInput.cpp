@@ -2,7 +2,7 @@
 // Shift+Tab walk the stored order, Enter presses the focused button and walks
 // nothing, Space presses only a button that shows and is enabled, the arrows
 // walk nothing, and Escape does not close a form.
-#include "FltkInternal.h"
+#include "FltkPlatform.h"
 
 #include <FL/Fl_Input_.H>
 
