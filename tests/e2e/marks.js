@@ -36,11 +36,6 @@ export const todo = {
     'display-depth': 'the client area, not the frame, lies at the stored place (FLTK asks for static gravity); the box text is read by OCR, which runs "not a" together',
     'conversion-rejected': 'box texts are read by OCR, which loses quotes next to one another, spaces, tabs and some letters ("\'\' is", "$G", "[5 not")',
     'long-texts': 'a text taller than the screen is cut at the box\'s bottom, its last words out of reach; OCR reads the 5,001 digits a few characters off',
-    paste: 'a slow INCR paste is lost (its fix, a transfer run from the event loop, is on branch native)',
-    'slow-paste': 'an INCR paste waits inside the loop: no show, no beeps while it runs (fixed on branch native)',
-    'beep-after-stall': 'a late timer ticks twice in the same millisecond (fixed on branch native)',
-    'display-gone': 'windows destroyed under the program end it with 0, as a user\'s close (fixed on branch native)',
-    'density-boxes': 'boxes, hints and the help glyph keep their 96-dpi sizes (fixed on branch native)',
   },
   chromium: {
     frame: 'the page draws a darker line outside the right and bottom borders, so the frame shows 170x144',
