@@ -14,11 +14,12 @@
 #    desktop entry's validators, and their icons against the grid,
 #  - velmora.exe and the releases made a second time in another folder, the
 #    same bytes,
-#  - the end-to-end cases of the native program under openbox in Xvfb, and
-#    its .deb installed into a clean Debian root (each check counts),
-#  - the table of end-to-end cases (tests/e2e/cases.js) on the page in
-#    Chromium, in Firefox ESR and in WebKitGTK, a part each: each PASS or
-#    FAIL line counts, SKIP and TODO do not,
+#  - the native program's .deb installed into a clean Debian root (each
+#    check counts),
+#  - the table of end-to-end cases (tests/e2e/cases.js) on the native
+#    program under openbox in Xvfb, and on the page in Chromium, in Firefox
+#    ESR and in WebKitGTK, a part each: each PASS or FAIL line counts, SKIP
+#    and TODO do not,
 #    and a case marked as a known failure that passes is a FAIL.
 # Every part leaves a log; tally alone counts what the logs say.
 set -uo pipefail
@@ -129,13 +130,13 @@ native_package() {
     tail -20 "$logs/cpack.log" | sed 's/^/  /'
     return 1
   fi
-  bash tests/e2e/native/install-test.sh build/desktop/velmora_*.deb
+  bash tests/install/install-test.sh build/desktop/velmora_*.deb
 }
 
 if build desktop; then
   part conformance-fltk bash tests/conformance/fltk/run.sh
-  part native-e2e bash tests/e2e/native/run.sh
-  echo "native screenshots: $root/build/e2e/native-screenshots"
+  part e2e-native bash tests/e2e/run.sh native
+  echo "native screenshots: $root/build/e2e/native"
   part install native_package
 fi
 

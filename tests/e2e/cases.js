@@ -655,6 +655,19 @@ export const cases = [
         await p.resizeScreen(s.w, s.h);
         ++done;
       }
+      if (has(p, 'expose')) {
+        // Another window shown over part of it and taken away: the dots there go, the others stay.
+        const c = (await p.window()).client;
+        const part = { x: c.x + Math.round(100 * p.scale), y: c.y + Math.round(100 * p.scale), w: 600, h: 400 };
+        const a = await p.capture(c);
+        await p.expose(part);
+        await pause(100);
+        const b = await p.capture(c);
+        const inA = whiteIn(a, part), inB = whiteIn(b, part);
+        check(inB < inA / 3, `the exposed part was cleared: ${inA} dots, then ${inB}`);
+        check(whiteIn(b, c) - inB >= whiteIn(a, c) - inA, 'the dots outside the exposed part stay');
+        ++done;
+      }
       if (has(p, 'unmaximize')) {
         await p.unmaximize();
         check(await waitFor(async () => (await p.window()).state === 'normal', 3000), 'back at its normal size');
@@ -770,11 +783,12 @@ export const cases = [
         if (round === 1) {
           await p.click('Edit1');
           await p.type('5');
-          checkEq((await p.controls()).Edit1.text, '', `${what}: Edit1 after a click and a digit while the box is open`);
         }
         if (closer.startsWith('box:')) await p.click(closer);
         else await p.key(closer);
         check(await waitNoBox(p), `${what}: the box closes on ${closer}`);
+        // Read once the box is gone: a box may lie over the entry.
+        if (round === 1) checkEq((await p.controls()).Edit1.text, '', `${what}: Edit1 after a click and a digit while the box was open`);
         checkEq(await p.focused(), 'BitBtn1', `${what}: the focus after the box`);
       }
     },
@@ -1152,6 +1166,11 @@ export const cases = [
         const at = `at ${depth} bits`;
         const p = await t.start({ depth });
         const { shown } = await expectSetupState(p, at);
+        if (has(p, 'visual')) {
+          // A true-colour visual where the screen has one worth the name (15 bits or more), else the default one.
+          const v = await p.visual();
+          check(v.screenHasTrueColour ? v.trueColour && v.depth >= 15 : v.isDefault, `${at}: the window's visual: ${show(v)}`);
+        }
         if (shown.Button1) check(shown.Button1.text.includes('Пуск'), `${at}: Button1 reads ${show(shown.Button1.text)}`);
         await p.shot(`${depth}`);
         await pressStart(p, 'q7', '0', '0');
@@ -1209,19 +1228,182 @@ export const cases = [
     name: 'paste',
     summary: 'a text pasted from another client lands whole or not at all, however it is sent, and the program goes on',
     async run(t) {
+      // Words and numbers, no two pieces of 64 kB alike at their start, so
+      // that a piece lost or doubled shows.
+      const filler = (size) => {
+        let f = '';
+        for (let i = 0; f.length < size; ++i) f += `snow${i} `;
+        return f.slice(0, size);
+      };
       for (const way of t.driver.pasteWays) {
         const p = await t.start();
-        await p.fill('Edit1', '');
-        const text = `${'7'.repeat(way.size - 1)}8`;
+        await p.fill('Edit1', '7');
+        const text = filler(way.size);
         await p.pasteVia(way.name, text);
         await pause(300);
-        const got = (await p.controls()).Edit1;
-        check(got && (got.text === text || got.text === ''), `${way.name}: Edit1 holds ${got ? got.text.length : 'no'} characters of ${text.length}, whole or none`);
-        if (way.lands) checkEq(got && got.text.length, text.length, `${way.name}: the characters that landed`);
+        if (!checkEq(await p.exitStatus(), undefined, `${way.name}: the exit status after the paste (the program still runs)`)) {
+          await p.end();
+          continue;
+        }
+        // What Edit1 holds, as the program copies it.
+        const got = await p.copyText('Edit1');
+        const expected = way.lands ? `7${text}` : '7';
+        let same = 0;
+        while (same < got.length && got[same] === expected[same]) ++same;
+        check(got === expected, `${way.name}: Edit1 holds ${got.length} characters, ${expected.length} expected, the same up to ${same}`);
         await p.fill('Edit2', '12');
         checkEq((await p.controls()).Edit2.text, '12', `${way.name}: the program goes on: typing into Edit2 after the paste`);
         await p.end();
       }
+    },
+  },
+  {
+    name: 'slow-paste',
+    summary: 'while a paste\'s pieces come slowly from another client, typing, the start, the show, its beeps and a close go on',
+    async run(t) {
+      const p = await t.start();
+      await p.fill('Edit1', '7');
+      // 20 pieces of 1,000 characters, 500 ms apart: 10 s in all.
+      await p.pasteVia({ hand: 'incr-slow', piece: 1000, gap: 500, wait: false }, 'x'.repeat(20000));
+      await pause(300);
+      const pressed = await p.now();
+      await pressStart(p, '50', '10', '200');
+      check(await waitFor(async () => (await p.window()).state === 'maximized', 3000),
+        `the show starts while the paste runs (${Math.round((await p.now()) - pressed)} ms after the press)`);
+      const t0 = await p.now();
+      await pause(1500);
+      const beeps = (await p.beeps()).filter((b) => b >= t0);
+      let widest = 0;
+      for (let i = 1; i < beeps.length; ++i) widest = Math.max(widest, beeps[i] - beeps[i - 1]);
+      check(beeps.length >= 5 && widest < 400, `beeps at 200 ms while the paste runs: ${beeps.length} in 1.5 s, the widest gap ${Math.round(widest)} ms`);
+      check(!(await p.pasteFinished()), 'the paste still runs at the close');
+      const start = performance.now();
+      await p.close('manager');
+      checkEq(await p.waitExit(3000), 0, 'the exit status after the close');
+      const took = performance.now() - start;
+      check(took < 1000, `the program ended ${Math.round(took)} ms after the close`);
+    },
+  },
+  {
+    name: 'beep-after-stall',
+    summary: 'a program held up for 2 s (stopped and continued) beeps once for the periods it missed, never twice back to back',
+    async run(t) {
+      const p = await t.start();
+      await pressStart(p, '50', '0', '200');
+      if (!(await waitShow(p, 'the start'))) return;
+      await pause(700);
+      const before = (await p.beeps()).length;
+      await p.suspend(2000);
+      const t0 = await p.now();
+      await pause(1100);
+      const beeps = (await p.beeps()).filter((b) => b >= t0 - 50);
+      check(before >= 2, `beeps before the stall: ${before}`);
+      const gaps = beeps.slice(1).map((b, i) => Math.round(b - beeps[i]));
+      check(beeps.length >= 4 && beeps.length <= 7, `beeps in the 1.1 s after the stall: ${beeps.length}`);
+      check(gaps.every((g) => g >= 100), `no two beeps back to back after the stall, gaps (ms): ${show(gaps)}`);
+    },
+  },
+  {
+    name: 'display-gone',
+    summary: 'when its display goes away (the server ends, or its windows go first) the program says it lost the display and ends with 1',
+    async run(t) {
+      if (!t.driver.displayGoneWays) throw new Missing('displayGoneWays');
+      for (const way of t.driver.displayGoneWays) {
+        const p = await t.driver.startOnDisplayThatGoes();
+        try {
+          await pause(500);
+          await p.goAway(way.name);
+          const status = await p.waitExit(5000);
+          checkEq(status, 1, `${way.name}: the exit status`);
+          const said = (await p.log()).join('\n');
+          check(said.includes('velmora: ') && said.includes(way.says), `${way.name}: it says ${show(way.says)}: ${show(said)}`);
+        } finally {
+          await p.end();
+        }
+      }
+    },
+  },
+  {
+    name: 'close-within-a-tick',
+    summary: 'at 1 ms and ticks of 1,000,000 or 4,000,000 dots, a close reaching the program ends it within one tick\'s time, as the server sees it',
+    async run(t) {
+      // The server's times: a tick is the gap between the starts of the
+      // program's bursts of drawing requests; the close runs from the
+      // delivery of the window manager's WM_DELETE_WINDOW to the program's end.
+      for (const dots of ['1000000', '4000000']) {
+        const delays = [], ticks = [];
+        for (let run = 0; run < 5; ++run) {
+          const what = `${dots} dots, run ${run + 1}`;
+          const p = await t.start();
+          await pressStart(p, '1', dots, '0');
+          if (!(await waitShow(p, what))) return;
+          await pause(300);
+          await p.record();
+          await pause(600);
+          const { requests } = await p.recorded();
+          const starts = requests.filter((r, i) => i === 0 || r - requests[i - 1] > 4);
+          if (!check(starts.length >= 10, `${what}: ticks seen in 600 ms: ${starts.length}`)) return;
+          ticks.push(medianGap(starts));
+          await pause(run * 3);  // a close at a moment that bears no relation to the ticks
+          await p.close('manager');
+          if (!checkEq(await p.waitExit(5000), 0, `${what}: the exit status`)) return;
+          let r = null;
+          await waitFor(async () => (r = await p.recorded()).died, 1000);
+          if (!check(r.closes.length && r.died, `${what}: the server saw the close reach the program (${r.closes.length} times) and the program go`)) return;
+          delays.push(r.died - r.closes[r.closes.length - 1]);
+          await p.end();
+        }
+        delays.sort((a, b) => a - b);
+        ticks.sort((a, b) => a - b);
+        const tick = ticks[ticks.length >> 1];
+        const all = delays.map(Math.round).join(', ');
+        note(`closes at 1 ms and ${dots} dots, from reaching the program to its end: ${all} ms (a tick ${Math.round(tick)} ms)`);
+        check(delays[delays.length >> 1] <= tick, `${dots} dots: the median close ends the program within one tick's time: ${all} ms, a tick ${Math.round(tick)} ms`);
+        check(delays[delays.length - 1] <= 2 * tick, `${dots} dots: every close ends it within two ticks' time: ${all} ms`);
+      }
+    },
+  },
+  {
+    name: 'density-boxes',
+    summary: 'at 192 dpi the error box, the help box, the hint and the help button\'s glyph are twice their size at 96',
+    async run(t) {
+      const sizes = {};
+      for (const density of [96, 192]) {
+        const at = `at ${density} dpi`, s = {};
+        const p = await t.start({ density });
+        const pic = await p.capture((await p.controls()).BitBtn1);
+        s.glyph = pic.count(null, (c) => (c & 255) >= 150 && ((c >> 16) & 255) < 40 && ((c >> 8) & 255) < 100);
+        await p.hover('Button1');
+        let hint = null;
+        if (check(await waitFor(async () => (hint = await p.hint()), 3000), `${at}: the hint of Button1 shows`)) s.hint = hint;
+        await pressStart(p, 'abc', '0', '0');
+        const box = await waitBox(p, CAPTION);
+        if (check(box, `${at}: the error box opens`)) {
+          s.error = box.frame;
+          await p.shot(`error-${density}`);
+          await p.key('Enter');
+          await waitNoBox(p);
+        }
+        await p.click('BitBtn1');
+        await p.hover(null);
+        const help = await waitBox(p, HELP_CAPTION);
+        if (check(help, `${at}: the help box opens`)) {
+          s.help = help.frame;
+          await p.shot(`help-${density}`);
+        }
+        sizes[density] = s;
+        await p.end();
+      }
+      const small = sizes[96], big = sizes[192];
+      const twice = (a, b, what) => check(a > 0 && b / a >= 1.75 && b / a <= 2.25, `${what} at 192 dpi against 96: ${b} and ${a} pixels, twice expected`);
+      for (const k of ['error', 'help', 'hint'])
+        if (small[k] && big[k]) {
+          twice(small[k].w, big[k].w, `the ${k === 'hint' ? 'hint' : `${k} box`}'s width`);
+          twice(small[k].h, big[k].h, `the ${k === 'hint' ? 'hint' : `${k} box`}'s height`);
+        }
+      // An area: four times as many pixels.
+      check(small.glyph > 20 && big.glyph >= 3 * small.glyph && big.glyph <= 5 * small.glyph,
+        `the question mark's blue pixels: ${big.glyph} at 192 dpi, ${small.glyph} at 96, four times as many expected`);
     },
   },
   {

@@ -1,4 +1,4 @@
-// The driver as another X client on the program's selections: an owner of its
+// The agent as another X client on the program's selections: an owner of its
 // own, on a connection and thread of its own, that answers a paste the way a
 // plain, a large or a hostile client does; and a reader that asks the program
 // for what it has copied.
@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-namespace e2e {
+namespace agent {
 
 // How the owner hands its text over.
 enum class Hand {
@@ -48,4 +48,4 @@ class SelectionOwner {
 // its own (INCR transfers included); false when no answer came within timeoutMs.
 bool ReadSelection(const char* selection, double timeoutMs, std::string& text);
 
-}  // namespace e2e
+}  // namespace agent

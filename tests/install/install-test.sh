@@ -7,7 +7,7 @@
 set -uo pipefail
 deb=${1:-}
 [ -n "$deb" ] && deb=$(realpath -m "$deb")
-cd "$(dirname "$0")/../../.."
+cd "$(dirname "$0")/../.."
 work="$(pwd)/build/e2e/install"
 base="$work/base"    # the pristine root, made once
 root="$work/root"    # this run's root: the pristine one with a layer on top

@@ -1,4 +1,4 @@
-// The driver's request recorder: a RECORD context for one client, enabled
+// The agent's request recorder: a RECORD context for one client, enabled
 // on a connection of its own and read by a thread of its own.
 #include "Record.h"
 
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace e2e {
+namespace agent {
 
 RequestRecorder::RequestRecorder(Window window) {
   control_ = XOpenDisplay(nullptr);
@@ -96,4 +96,4 @@ std::vector<unsigned long> BurstStarts(const std::vector<unsigned long>& times, 
   return starts;
 }
 
-}  // namespace e2e
+}  // namespace agent

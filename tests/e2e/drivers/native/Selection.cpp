@@ -1,5 +1,5 @@
-// The driver's selection owner and reader, each on an X connection of its
-// own so that the cases' own connection and its event queue stay as they are.
+// The agent's selection owner and reader, each on an X connection of its
+// own so that the agent's own connection and its event queue stay as they are.
 #include "Selection.h"
 
 #include <X11/Xatom.h>
@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace e2e {
+namespace agent {
 
 namespace {
 
@@ -195,4 +195,4 @@ bool ReadSelection(const char* selection, double timeoutMs, std::string& text) {
   return ok;
 }
 
-}  // namespace e2e
+}  // namespace agent

@@ -1,5 +1,5 @@
 // One client's traffic with the X server as the RECORD extension reports it
-// to the driver, in the server's own times: when the program sends requests
+// to the agent, in the server's own times: when the program sends requests
 // (when it draws), when the server delivered a client message to it (a
 // window manager's close), and when it went away.
 #pragma once
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace e2e {
+namespace agent {
 
 class RequestRecorder {
  public:
@@ -46,4 +46,4 @@ class RequestRecorder {
 // gapMs begins a new one.
 std::vector<unsigned long> BurstStarts(const std::vector<unsigned long>& times, unsigned long gapMs);
 
-}  // namespace e2e
+}  // namespace agent
