@@ -12,7 +12,9 @@
 #  - velmora.exe built a second time in another folder, the same bytes,
 #  - the end-to-end cases of the native program under openbox in Xvfb, and
 #    its .deb installed into a clean Debian root (each check counts),
-#  - the end-to-end cases of the web page in headless Chromium (each case counts).
+#  - the table of end-to-end cases (tests/e2e/cases.js) on the page in
+#    headless Chromium: each PASS or FAIL line counts, SKIP and TODO do not,
+#    and a case marked as a known failure that passes is a FAIL.
 # Every part leaves a log; tally alone counts what the logs say.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -36,9 +38,11 @@ tally() {
     echo "$name: $ok passed, $bad failed"
     grep -A3 'Failure$' "$log" | head -60
   else
-    grep -E '^(PASS|FAIL|  )' "$log"
-    ok=$(grep -c '^PASS ' "$log")
-    bad=$(grep -c '^FAIL ' "$log")
+    # The end-to-end table's lines, "e2e TARGET CASE: PASS", "FAIL ...",
+    # "SKIP ..." or "TODO ...", are shown; PASS and FAIL count.
+    grep -E '^(PASS|FAIL|e2e |  )' "$log"
+    ok=$(grep -cE '^PASS |^e2e [^ ]+ [^ :]+: PASS' "$log")
+    bad=$(grep -cE '^FAIL |^e2e [^ ]+ [^ :]+: FAIL' "$log")
   fi
   if [ "$rc" -ne 0 ] && [ "$bad" -eq 0 ]; then
     tail -20 "$log"
@@ -131,8 +135,8 @@ if build desktop; then
 fi
 
 if build web; then
-  part web-e2e bash tests/e2e/web/run.sh
-  echo "web screenshots: $root/build/e2e/web-screenshots"
+  part e2e-chromium bash tests/e2e/run.sh chromium
+  echo "chromium screenshots: $root/build/e2e/chromium"
 fi
 
 if build web-conformance; then
@@ -145,7 +149,7 @@ if build win32-conformance; then
 fi
 
 if build win32; then
-  part e2e bash tests/e2e/run.sh
+  part e2e bash tests/e2e/win32/run.sh
   echo "screenshots: $root/build/e2e/screenshots"
   # Last, so that the second build comes well after the first.
   part reproducible bash scripts/check-reproducible.sh

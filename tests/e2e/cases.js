@@ -1,36 +1,1081 @@
-// The program's cases, written once for every target. NOT YET WRITTEN:
-// each case below is a stub that the runner reports as SKIP until its steps
-// are in; the names and summaries are final (see README.md).
+// The program's cases, written once for every target: what a user does and
+// sees, through the primitives of README.md. Coordinates are device pixels;
+// the stored layout is scaled by p.scale.
+import { check, checkEq, medianGap, note, pause, show, waitFor } from './lib/check.js';
+import { CAPTION, CONTROLS, ENTRIES, FORM, HELP_CAPTION, HELP_LINES, byName, controlRect, errorText, scaled } from './lib/form.js';
+import { BLACK, WHITE, contains, inside, reddish, showRect } from './lib/picture.js';
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const isWhite = (c) => c === WHITE;
+const isBlack = (c) => c === BLACK;
+const bw = (c) => c === BLACK || c === WHITE;
+const ERROR_END = ' is not a valid integer value.';
+
+// Whether the driver gives primitive name (reading it throws Missing when not).
+function has(p, name) {
+  try {
+    return typeof p[name] === 'function';
+  } catch {
+    return false;
+  }
+}
+
+// The stored controls' rectangles for the window's client area now.
+async function storedRects(p) {
+  const w = await p.window();
+  return Object.fromEntries(CONTROLS.map((c) => [c.name, controlRect(c, w.client, p.scale)]));
+}
+const inAny = (rects, x, y) => rects.some((r) => contains(r, x, y));
+
+async function pressStart(p, edit1, edit2, edit3) {
+  await p.fill('Edit1', edit1);
+  await p.fill('Edit2', edit2);
+  await p.fill('Edit3', edit3);
+  await p.click('Button1');
+  await p.hover(null);
+}
+
+// The front box once one shows whose caption is caption (any when none), or null.
+async function waitBox(p, caption, ms = 3000) {
+  let box = null;
+  await waitFor(async () => (box = (await p.boxes()).find((b) => !caption || b.caption === caption) || null), ms);
+  return box;
+}
+const waitNoBox = (p, ms = 2000) => waitFor(async () => (await p.boxes()).length === 0, ms);
+
+// The show has begun: the controls hidden, the window maximized.
+async function waitShow(p, what, ms = 5000) {
+  const ok = await waitFor(async () => Object.keys(await p.controls()).length === 0 &&
+    (await p.window()).state === 'maximized', ms);
+  return check(ok, `${what}: the show starts: the controls hide and the window is maximized`);
+}
+
+// The error box for the text of an entry, as a person reads it.
+async function expectErrorBox(p, box, text, what) {
+  checkEq(box.caption, CAPTION, `${what}: the box's caption`);
+  checkEq(box.text, errorText(text), `${what}: the box's text`);
+  checkEq(box.icon, 'stop', `${what}: the box's icon`);
+  checkEq(box.buttons.map((b) => b.name), ['OK'], `${what}: the box's buttons`);
+  check(box.buttons[0] && box.buttons[0].focused, `${what}: the OK button has the focus`);
+  check(box.modal, `${what}: the box is modal`);
+}
+
+// The picture of a stop sign: red pixels in the box.
+function expectStopSign(pic, box, p, what) {
+  const red = pic.count(box.frame, reddish);
+  check(red > 150 * p.scale * p.scale, `${what}: the box shows a red stop sign (${red} red pixels)`);
+}
+
+// The setup state in a picture: the client area black (or white dots)
+// outside the controls and what covers it, every control painted.
+function expectSetupPicture(pic, w, rects, covers, when) {
+  const all = Object.values(rects);
+  const other = pic.count(w.client, (c, x, y) => !inAny(all, x, y) && !inAny(covers, x, y) && !bw(c));
+  checkEq(other, 0, `${when}: pixels of the client area ${showRect(w.client)} outside the controls neither black nor a white dot`);
+  for (const [name, r] of Object.entries(rects)) {
+    if (covers.some((c) => inside(r, c))) continue;
+    const painted = pic.count(r, (c) => !isBlack(c));
+    check(painted * 10 > r.w * r.h * 6, `${when}: ${name} shows at ${showRect(r)} (${painted} of ${r.w * r.h} pixels not black)`);
+  }
+}
+
+// Counts of the white pixels in rect outside rects, in a picture.
+const whiteIn = (pic, rect, rects = []) => pic.count(rect, (c, x, y) => isWhite(c) && !inAny(rects, x, y));
+
+// Waits for the white pixels of rect to change from picture `from`, polling; the new picture or null.
+async function nextTick(p, rect, from, ms, rects = []) {
+  const n = whiteIn(from, rect, rects);
+  let pic = null;
+  const ok = await waitFor(async () => whiteIn(pic = await p.capture(rect), rect, rects) !== n, ms);
+  return ok ? pic : null;
+}
+
+// The times the white pixels of rect grew, over ms: a tick's time is the
+// middle between the capture before it and the one that saw it.
+async function tickTimes(p, rect, rects, ms) {
+  const times = [];
+  let before = await p.now(), last = whiteIn(await p.capture(rect), rect, rects);
+  const end = before + ms;
+  while (before < end) {
+    const pic = await p.capture(rect);
+    const t = await p.now();
+    const n = whiteIn(pic, rect, rects);
+    if (n > last) times.push((before + t) / 2);
+    last = n, before = t;
+  }
+  return times;
+}
+
+// The height of the dark ink in a picture of light ground: a text's height.
+function inkHeight(pic) {
+  let first = -1, last = -1;
+  for (let y = pic.where.y; y < pic.where.y + pic.height; ++y)
+    if (pic.count({ x: pic.where.x, y, w: pic.width, h: 1 }, (c) => ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255) < 300) > 0) {
+      if (first < 0) first = y;
+      last = y;
+    }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+const shrink = (r, by) => ({ x: r.x + by, y: r.y + by, w: r.w - 2 * by, h: r.h - 2 * by });
+
+// The icon as stored: res/velmora-icon.txt, 32 rows of '.' black, 'g' light grey, 'W' white.
+function storedIcon() {
+  const rows = readFileSync(join(here, '../../res/velmora-icon.txt'), 'utf8').split('\n').filter((r) => r.length);
+  return rows.map((r) => [...r].map((c) => (c === 'W' ? 0xffffff : c === 'g' ? 0xc0c0c0 : 0x000000)));
+}
+
+// A window's setup state, read: place, size, texts, controls at their places.
+async function expectSetupState(p, when) {
+  const w = await p.window();
+  const s = p.scale;
+  checkEq(w.caption, CAPTION, `${when}: the caption`);
+  checkEq([w.frame.x, w.frame.y], [scaled(FORM.left, s), scaled(FORM.top, s)], `${when}: the window's place`);
+  checkEq([w.client.w, w.client.h], [scaled(FORM.clientWidth, s), scaled(FORM.clientHeight, s)], `${when}: the client area's size`);
+  checkEq(w.state, 'normal', `${when}: the window's state`);
+  const shown = await p.controls();
+  for (const c of CONTROLS) {
+    const r = controlRect(c, w.client, s), e = shown[c.name];
+    if (!check(e, `${when}: ${c.name} shows at ${showRect(r)}`)) continue;
+    check(Math.abs(e.w - r.w) <= 2 && Math.abs(e.h - r.h) <= 2, `${when}: ${c.name}'s size ${showRect(e)}, stored ${showRect(r)}`);
+  }
+  return { w, shown };
+}
+
 export const cases = [
-  { name: 'setup', summary: 'the window at its stored place with a client area of 161×116, the caption "Velmora 1.0", the open-hand icon, the five controls at their stored places and sizes with their texts (entries empty, "Пуск", "Помощь" with its glyph), the client area black around them, the first focus on `Button1`, Enter at start pressing it; no page or program error', run: null },
-  { name: 'frame', summary: 'the outer frame is 169×143 at 192,114 with its borders on every side', run: null },
-  { name: 'tab-order', summary: 'Tab and Shift+Tab walk `Button1`, `Edit1`, `Edit2`, `BitBtn1`, `Edit3` and round; a typed digit lands in the focused entry only; Enter and Space press the focused button; Escape leaves the window open', run: null },
-  { name: 'hints', summary: 'each control\'s hint text shows near the pointer resting on it, Edit2\'s about 500 ms after the pointer rests, and goes by itself about 2500 ms later', run: null },
-  { name: 'conversion-rejected', summary: 'every text the conversion rejects (a trailing space, a tab, a lone sign or prefix, two signs, out of range, letters, empty) gives the error box quoting the whole text, and leaves the setup state', run: null },
-  { name: 'conversion-accepted', summary: 'every text it accepts (a leading space, `$`, `x`, `X`, `0x`, `0X`, signs, the ends of the range, hexadecimal patterns) starts the show, and as the dot count draws that many dots a tick', run: null },
-  { name: 'error-box', summary: 'a failed start: the box\'s caption, text, stop icon, one OK with the focus, modal; the window takes no click and no key while it is open; the dots fall on the small window and never on a control, the beep sounds every 500 ms; after the box the focus is back on `Button1` and the entries take keys', run: null },
-  { name: 're-arm', summary: 'a start that fails on `Edit3` runs the snowfall at the new period from `Edit1`; pressing start again with `Edit1` unchanged does not restart that timer; a changed period does', run: null },
-  { name: 'many-dots', summary: '20,000 dots a tick on the small window after a failed start: the black area fills with white, the controls stay untouched', run: null },
-  { name: 'maximize-clears', summary: 'the good start after a failed one maximizes the window black: the old dots are gone until the first tick', run: null },
-  { name: 'show', summary: 'a good start hides the controls, opens no box, fills the screen; the client area holds only black and white; the dots build up; a tick\'s dots are that many new white single pixels where there was black', run: null },
-  { name: 'show-counts', summary: 'a dot count of 0, none, below 0 or not a number draws nothing and opens no box, tick after tick', run: null },
-  { name: 'show-repaint', summary: 'a repaint of the whole window (minimize and restore, a new screen size) clears the dots and new ones fall; back at its normal size the controls stay hidden and the dots fall on the smaller area', run: null },
-  { name: 'show-keys', summary: 'keys during the show (Tab, digits, Backspace, Enter, Space, Escape) reach no hidden control: the dots keep their rate, no box opens, no control shows, the show goes on', run: null },
-  { name: 'show-look-away', summary: 'after the user looks away and back, before the start and during the show, a key reaches no hidden entry and Enter or Space no hidden help button', run: null },
-  { name: 'help-box', summary: 'the help box: its caption, its four lines with their leading spaces, no icon, one OK with the focus, modal; Enter and Escape close it and the focus goes back to `BitBtn1`', run: null },
-  { name: 'long-texts', summary: 'error boxes of 5,001 characters (numbers and spaces; one word of digits) and of 2 MB: the box lies on the screen, its first line reads the text\'s start, its last words and OK can be reached', run: null },
-  { name: 'beep', summary: 'the alert sounds at the period from `Edit3` (10 ms at least below that), never at 0, every 500 ms after a start that failed on `Edit1`', run: null },
-  { name: 'close-box', summary: 'the close box ends the program at once with 0: in the setup state, during the show, with the error box open, with the help box open; no beep and no dot after', run: null },
-  { name: 'close-keyboard', summary: 'Alt+F4 and the window menu\'s Close end the program with 0, in the setup state and during the show', run: null },
-  { name: 'close-busy', summary: 'at 1 ms and 1,000,000 dots a tick a close still ends the program within a second', run: null },
-  { name: 'density', summary: 'at 96, 144 and 192 dpi (device pixel ratio 1, 1.5, 2) the window\'s place, client area, controls and text scale with it, and during the show every dot is one white device pixel: a tick of N dots makes N new white pixels', run: null },
-  { name: 'density-setting', summary: 'a density setting that is no number or is out of reason is taken as 96', run: null },
-  { name: 'launch', summary: 'started with a request to show maximized or minimized, the window starts so', run: null },
-  { name: 'start-failure', summary: 'each way the start-up can fail ends the program with exit status 1 and says why, in one line, with what to do', run: null },
-  { name: 'display-depth', summary: 'on displays of 16 and 8 bits the window, its captions, an entry and the error box show and read right', run: null },
-  { name: 'no-window-manager', summary: 'without a window manager the window opens at its place and the show fills the screen', run: null },
-  { name: 'titles', summary: 'the window\'s and the boxes\' captions in every title property of the window system, typed as they are', run: null },
-  { name: 'paste', summary: 'a text pasted from another client lands whole or not at all, however it is sent, and the program goes on', run: null },
-  { name: 'forged-notices', summary: 'click notices sent from outside that name a window that is no button of the form do nothing', run: null },
-  { name: 'resources', summary: 'the program\'s icons, version block and manifest read back through the system\'s own readers', run: null },
+  {
+    name: 'setup',
+    summary: 'the window at its place, caption, icon, controls and texts, black client area, first focus',
+    async run(t) {
+      const p = await t.start();
+      const { w, shown } = await expectSetupState(p, 'at start');
+      for (const c of CONTROLS)
+        if (shown[c.name]) {
+          if (c.kind === 'entry') checkEq(shown[c.name].text, '', `${c.name}'s text at start`);
+          else check(shown[c.name].text.includes(c.text), `${c.name}'s caption ${show(shown[c.name].text)} holds ${show(c.text)}`);
+        }
+      await pause(300);
+      const pic = await p.shot();
+      const rects = await storedRects(p);
+      expectSetupPicture(pic, w, rects, [], 'the setup picture');
+      const around = [{ x: w.frame.x - 2, y: w.frame.y + 20 }, { x: w.frame.x + 20, y: w.frame.y - 2 }];
+      for (const pt of around) check(!isBlack(pic.at(pt.x, pt.y)), `the screen around the window at ${pt.x},${pt.y} is not black`);
+      // The help button's glyph, a question mark, at its left beside the caption.
+      const bb = rects.BitBtn1, face = pic.at(bb.x + 3, bb.y + Math.floor(bb.h / 2));
+      const marks = pic.count({ x: bb.x + 3, y: bb.y + 3, w: scaled(20, p.scale), h: bb.h - 6 }, (c) => c !== face);
+      check(marks >= 15, `BitBtn1 shows a glyph at its left (${marks} marked pixels)`);
+      // The icon: the 32x32 open hand.
+      const icon = await p.icon();
+      if (check(icon, 'the window has an icon')) {
+        const grid = storedIcon();
+        let wrong = 0, clear = 0;
+        for (let y = 0; y < 32; ++y)
+          for (let x = 0; x < 32; ++x) {
+            if (icon.at(x, y) !== grid[y][x]) ++wrong;
+            if (icon.alpha(x, y) !== 255) ++clear;
+          }
+        checkEq(wrong, 0, 'pixels of the 32x32 icon that differ from the open hand');
+        checkEq(clear, 0, 'pixels of the icon that are not opaque');
+      }
+      if (has(p, 'title')) checkEq(await p.title(), CAPTION, 'the program\'s title in the taskbar');
+      checkEq(await p.focused(), 'Button1', 'the focus at start');
+      // Enter at start presses the start button: with the entries empty the start fails.
+      await p.key('Enter');
+      const box = await waitBox(p, CAPTION);
+      if (check(box, 'Enter at start presses the start button: the error box opens')) {
+        checkEq(box.text, errorText(''), 'the box after Enter at start');
+        await p.key('Enter');
+        check(await waitNoBox(p), 'the box closes on Enter');
+        checkEq(await p.focused(), 'Button1', 'after the box, the focus');
+      }
+      checkEq(await p.log(), [], 'what the program reported');
+    },
+  },
+  {
+    name: 'frame',
+    summary: 'the outer frame is 169x143 at 192,114 with its borders on every side',
+    async run(t) {
+      const p = await t.start();
+      const w = await p.window();
+      checkEq(w.frame, { x: FORM.left, y: FORM.top, w: FORM.width, h: FORM.height }, 'the frame');
+      const left = w.client.x - w.frame.x, right = w.frame.x + w.frame.w - (w.client.x + w.client.w);
+      const bottom = w.frame.y + w.frame.h - (w.client.y + w.client.h);
+      checkEq([left, right, bottom], [4, 4, 4], 'the left, right and bottom borders');
+      // What shows: the screen's own colour right up to the frame on every side.
+      const pic = await p.capture();
+      const f = w.frame, my = f.y + (f.h >> 1), mx = f.x + (f.w >> 1);
+      const ground = pic.at(f.x - 3, my);
+      for (const [x, y, side] of [[f.x - 1, my, 'left'], [f.x + f.w, my, 'right'], [mx, f.y - 1, 'top'], [mx, f.y + f.h, 'bottom']])
+        checkEq(pic.at(x, y).toString(16), ground.toString(16), `the screen just ${side} of the frame at ${x},${y}`);
+      for (const [x, y, side] of [[f.x, my, 'left'], [f.x + f.w - 1, my, 'right'], [mx, f.y, 'top'], [mx, f.y + f.h - 1, 'bottom']])
+        check(pic.at(x, y) !== ground, `the frame's ${side} edge at ${x},${y} is painted`);
+    },
+  },
+  {
+    name: 'tab-order',
+    summary: 'Tab and Shift+Tab walk the controls; a digit lands in the focused entry; Enter and Space press; Escape stays',
+    async run(t) {
+      // A step: the key, the entry a typed digit then lands in ('' on a
+      // button), the key that then presses the button, what opens (null: the show).
+      const walks = [
+        ['Tab', [['Tab', 'Edit1'], ['Tab', 'Edit2'], ['Tab', '', 'Space', HELP_CAPTION], ['Tab', 'Edit3'], ['Tab', ''],
+                 ['Tab', 'Edit1'], ['Shift+Tab', '', 'Enter', null]]],
+        ['Shift+Tab', [['Shift+Tab', 'Edit3'], ['Shift+Tab', '', 'Enter', HELP_CAPTION], ['Shift+Tab', 'Edit2'],
+                       ['Shift+Tab', 'Edit1'], ['Shift+Tab', '', 'Space', null]]],
+      ];
+      for (const [walk, steps] of walks) {
+        const p = await t.start();
+        await p.key('Escape');
+        await pause(300);
+        check((await p.exitStatus()) === undefined && Object.keys(await p.controls()).length === 5, `${walk} walk: Escape leaves the window open`);
+        let n = 0;
+        for (const [key, landsIn, press, opens] of steps) {
+          const what = `${walk} walk, step ${++n} (${key})`;
+          await p.key(key);
+          const before = await p.controls();
+          await p.type('0');
+          const after = await waitFor(async () => {
+            const now = await p.controls();
+            return landsIn ? now[landsIn] && now[landsIn].text !== before[landsIn].text : false;
+          }, landsIn ? 1000 : 150);
+          const now = await p.controls();
+          const changed = ENTRIES.filter((e) => now[e] && before[e] && now[e].text !== before[e].text).join(',');
+          checkEq(changed, landsIn, `${what}: the entries a typed digit changed (${after ? 'seen' : 'waited'})`);
+          if (!landsIn) check(/^(Button1|BitBtn1)$/.test(await p.focused()), `${what}: the focus is on a button: ${show(await p.focused())}`);
+          if (!press) continue;
+          await p.key(press);
+          if (opens) {
+            const box = await waitBox(p, opens);
+            if (check(box, `${what}: ${press} presses the focused help button`)) {
+              await p.key('Enter');
+              check(await waitNoBox(p), `${what}: the box closes on Enter`);
+              checkEq(await p.focused(), 'BitBtn1', `${what}: the focus after the box`);
+            }
+          } else {
+            await waitShow(p, `${what}: ${press} presses the focused start button`);
+          }
+        }
+        await p.end();
+      }
+    },
+  },
+  {
+    name: 'hints',
+    summary: 'each control\'s hint near the pointer; Edit2\'s after about 500 ms, gone about 2500 ms later',
+    async run(t) {
+      const p = await t.start();
+      for (const name of ['Edit2', 'Button1', 'Edit1', 'BitBtn1', 'Edit3']) {
+        const k = byName[name], what = `the hint of ${name}`;
+        await p.hover(null);
+        await pause(700);
+        const rested = await p.hover(name);
+        let hint = null;
+        await waitFor(async () => (hint = await p.hint()), 3000);
+        const shownAt = await p.now();
+        if (!check(hint, `${what} shows when the pointer rests on it`)) continue;
+        checkEq(hint.text.trim(), k.hint, `${what}: its text`);
+        const r = (await storedRects(p))[name];
+        check(Math.abs(hint.x - r.x) < 150 * p.scale && Math.abs(hint.y - r.y) < 150 * p.scale, `${what} shows near the pointer, at ${showRect(hint)}`);
+        if (name !== 'Edit2') continue;
+        const pic = await p.shot();
+        const face = pic.at(hint.x + Math.floor(hint.w / 2), hint.y + Math.floor(hint.h / 2));
+        check(face !== -1 && !isBlack(face), `the hint's face is on the screenshot (${face.toString(16)} at its middle)`);
+        const shown = shownAt - rested;
+        check(shown >= 350 && shown <= 1200, `${what} showed ${Math.round(shown)} ms after the pointer rested`);
+        await waitFor(async () => !(await p.hint()), 5000);
+        const stayed = (await p.now()) - shownAt;
+        check(!(await p.hint()), `${what} hides by itself`);
+        check(stayed >= 2000 && stayed <= 3500, `${what} stayed ${Math.round(stayed)} ms`);
+        note(`the hint of Edit2 showed ${Math.round(shown)} ms after the pointer rested and stayed ${Math.round(stayed)} ms`);
+      }
+      await p.hover(null);
+    },
+  },
+  {
+    name: 'conversion-rejected',
+    summary: 'every text the conversion rejects gives the error box quoting the whole text, and leaves the setup state',
+    async run(t) {
+      const p = await t.start();
+      // [the text, the entry that holds it]; the others hold good numbers.
+      const rows = [['abc', 'Edit1'], ['100 ', 'Edit1'], ['', 'Edit1'], [' ', 'Edit1'], ['\t5', 'Edit1'], ['2147483648', 'Edit1'],
+        ['-2147483649', 'Edit1'], ['$100000000', 'Edit1'], ['0x1FFFFFFFF', 'Edit1'], ['--5', 'Edit1'], ['+-5', 'Edit1'],
+        ['-', 'Edit1'], ['+', 'Edit1'], ['$', 'Edit1'], ['0x', 'Edit1'], ['x', 'Edit1'], ['$G', 'Edit1'], ['1 2', 'Edit1'],
+        ['5.0', 'Edit1'], ['Снег', 'Edit1'], ['1e3', 'Edit3'], ['abc', 'Edit3']];
+      const closers = ['Enter', 'Space', 'Escape'];
+      let n = 0;
+      for (const [text, entry] of rows) {
+        const what = `${entry} ${show(text)}`;
+        await pressStart(p, entry === 'Edit1' ? text : '0', '0', entry === 'Edit3' ? text : '0');
+        const box = await waitBox(p, CAPTION);
+        if (!check(box, `${what}: the error box opens`)) {
+          if (Object.keys(await p.controls()).length === 0) return;  // the show started: nothing more to ask
+          continue;
+        }
+        await expectErrorBox(p, box, text, what);
+        if (n === 0) expectStopSign(await p.shot(), box, p, what);
+        const key = closers[n++ % closers.length];
+        await p.key(key);
+        check(await waitNoBox(p), `${what}: the box closes on ${key}`);
+        checkEq(await p.focused(), 'Button1', `${what}: after the box, the focus`);
+        checkEq(Object.keys(await p.controls()).sort(), CONTROLS.map((c) => c.name).sort(), `${what}: the controls that show after the box`);
+        checkEq((await p.window()).state, 'normal', `${what}: the window's state after the box`);
+      }
+    },
+  },
+  {
+    name: 'conversion-accepted',
+    summary: 'every text the conversion accepts starts the show; as the dot count it draws that many dots a tick',
+    async run(t) {
+      // As the dot count: the dots one tick draws, at a tick a second.
+      const counts = [[' 100', 100], ['$64', 100], ['x64', 100], ['X64', 100], ['0x64', 100], ['0X64', 100], ['+100', 100],
+        ['$000000001', 1], ['$0000000C8', 200], ['  7', 7]];
+      for (const [text, dots] of counts) {
+        const what = `dot count ${show(text)}`;
+        const p = await t.start();
+        await pressStart(p, '1000', text, '0');
+        if (!(await waitShow(p, what))) continue;
+        check((await p.boxes()).length === 0, `${what}: no box opens`);
+        const client = (await p.window()).client;
+        const first = await nextTick(p, client, await p.capture(client), 3000);
+        if (!check(first, `${what}: a tick draws`)) continue;
+        await pause(300);
+        const a = await p.capture(client);
+        const b = await nextTick(p, client, a, 2000);
+        if (!check(b, `${what}: a second tick draws`)) continue;
+        const drawn = whiteIn(b, client) - whiteIn(a, client);
+        check(drawn <= dots && drawn >= Math.floor(dots * 0.97), `${what}: one tick made ${drawn} new white pixels, for ${dots} dots`);
+        await p.end();
+      }
+      // As the period of the snowfall: the show starts, and a period this
+      // long (a negative number is a period of nearly 50 days) never ticks.
+      for (const text of ['2147483647', '-2147483648', '-1', '$FFFFFFFF', '-$10', '0']) {
+        const what = `snowfall period ${show(text)}`;
+        const p = await t.start();
+        await pressStart(p, text, '500', '0');
+        if (!(await waitShow(p, what))) continue;
+        await pause(1000);
+        const client = (await p.window()).client;
+        checkEq(whiteIn(await p.capture(client), client), 0, `${what}: white pixels 1 s into the show`);
+        await p.end();
+      }
+    },
+  },
+  {
+    name: 'error-box',
+    summary: 'a failed start: the box, no input to the window, the timers tick under it, the focus back after it',
+    async run(t) {
+      const p = await t.start();
+      await pressStart(p, 'abc', '200', '1000');
+      const box = await waitBox(p, CAPTION);
+      if (!check(box, 'the error box opens')) return;
+      await expectErrorBox(p, box, 'abc', 'the box');
+      const w = await p.window();
+      const rects = await storedRects(p), all = Object.values(rects);
+      const covers = [box.frame];
+      const open = (x, y) => !inAny(all, x, y) && !inAny(covers, x, y);
+      // The timers tick under the box: dots fall on the small window's black
+      // area, never on a control, and the beep sounds at its stored 500 ms.
+      const t0 = await p.now();
+      const first = await p.shot();
+      expectStopSign(first, box, p, 'the box');
+      await pause(1300);
+      const second = await p.shot('with-snow');
+      const t1 = await p.now();
+      const before = first.count(w.client, (c, x, y) => open(x, y) && isWhite(c));
+      const after = second.count(w.client, (c, x, y) => open(x, y) && isWhite(c));
+      check(after > before + 100 * p.scale, `dots fall while the box is open: ${before} then ${after} white pixels`);
+      for (const [name, r] of Object.entries(rects))
+        checkEq(first.count(r, (c, x, y) => second.at(x, y) !== c), 0, `pixels of ${name} that changed while the box was open`);
+      const beeps = (await p.beeps()).filter((b) => b >= t0 && b <= t1);
+      const gap = medianGap(beeps);
+      check(beeps.length >= 2 && gap >= 400 && gap <= 625, `${beeps.length} beeps while the box was open, median gap ${Math.round(gap)} ms`);
+      expectSetupPicture(second, w, rects, covers, 'under the box');
+      // The window takes no input while the box is open.
+      await p.click({ x: rects.Edit2.x + 10, y: rects.Edit2.y + 10 });
+      await p.type('7');
+      await p.click({ x: rects.Button1.x + 10, y: rects.Button1.y + 10 });
+      await p.hover(null);
+      await pause(300);
+      const now = await p.controls();
+      checkEq(ENTRIES.map((e) => now[e] && now[e].text), ['abc', '200', '1000'], 'the entries after a click and a digit while the box was open');
+      checkEq((await p.boxes()).length, 1, 'boxes open after a second click on the start button');
+      checkEq(await p.focused(), 'box:OK', 'after the clicks, the focus');
+      await p.key('Enter');
+      check(await waitNoBox(p), 'the box closes on Enter');
+      checkEq(await p.focused(), 'Button1', 'after the box, the focus');
+      await p.fill('Edit2', '5');
+      check(await waitFor(async () => (await p.controls()).Edit2.text === '5', 1000), 'after the box, typing into Edit2 shows');
+    },
+  },
+  {
+    name: 're-arm',
+    summary: 'a start failing on Edit3 runs the snowfall at the new period; an unchanged period is not restarted, a changed one is',
+    async run(t) {
+      const p = await t.start();
+      const rects = Object.values(await storedRects(p));
+      const client = (await p.window()).client;
+      const watch = async (ms) => tickTimes(p, client, [...rects, ...(await p.boxes()).map((b) => b.frame)], ms);
+      // Fails at Edit3: the snowfall already runs at 2000 ms.
+      await pressStart(p, '2000', '15', 'bad');
+      const pressed = await p.now();
+      if (!check(await waitBox(p, CAPTION), 'the start fails on Edit3')) return;
+      let ticks = await watch(4300);
+      const gaps = ticks.map((x, i) => (i ? x - ticks[i - 1] : x - pressed));
+      check(ticks.length >= 2 && gaps.every((g) => Math.abs(g - 2000) < 250), `the snowfall ticks every 2000 ms from the press: ${show(gaps.map(Math.round))}`);
+      if (!ticks.length) return;
+      // A changed period restarts the timer: Edit1 700, pressed 500 ms after a tick.
+      await p.key('Enter');
+      await waitNoBox(p);
+      await p.fill('Edit1', '700');
+      let last = ticks[ticks.length - 1];
+      const phase = async (at) => {
+        for (;;) {
+          const now = await p.now();
+          const since = (now - last) % 2000;
+          if (since >= at && since < at + 100) return;
+          await pause(10);
+        }
+      };
+      await phase(500);
+      const second = await p.now();
+      await p.click('Button1');
+      await p.hover(null);
+      if (!check(await waitBox(p, CAPTION), 'the second start fails on Edit3 too')) return;
+      ticks = await watch(2300);
+      const after = ticks.map((x) => x - second);
+      check(after.length >= 2 && Math.abs(after[0] - 700) < 200 && Math.abs(after[1] - 1400) < 250,
+        `after Edit1 changed to 700, the ticks come 700 and 1400 ms after the press: ${show(after.map(Math.round))}`);
+      if (!after.length) return;
+      // An unchanged period does not: Edit1 still 700, pressed 300 ms after a tick.
+      await p.key('Enter');
+      await waitNoBox(p);
+      await p.fill('Edit3', '0');
+      last = ticks[ticks.length - 1];
+      for (;;) {
+        const since = ((await p.now()) - last) % 700;
+        if (since >= 300 && since < 360) break;
+        await pause(5);
+      }
+      const third = await p.now();
+      await p.click('Button1');
+      await p.hover(null);
+      if (!(await waitShow(p, 'the third start'))) return;
+      const big = (await p.window()).client;
+      const firstTick = await tickTimes(p, big, [], 900);
+      const next = firstTick.length ? firstTick[0] - third : -1;
+      check(next > 0 && next < 600, `with Edit1 unchanged, the next tick came ${Math.round(next)} ms after the press, on the old beat (about ${Math.round(700 - (third - last) % 700)} ms), not 700 ms after`);
+    },
+  },
+  {
+    name: 'many-dots',
+    summary: '20,000 dots a tick on the small window: the black area fills, the controls stay untouched',
+    async run(t) {
+      const p = await t.start();
+      await pressStart(p, '100', '20000', 'bad');
+      const box = await waitBox(p, CAPTION);
+      if (!check(box, 'the start fails on the beep period')) return;
+      await pause(300);
+      const w = await p.window();
+      const rects = await storedRects(p), all = Object.values(rects);
+      const open = (x, y) => !inAny(all, x, y) && !inAny([box.frame], x, y);
+      const before = await p.capture();
+      await pause(800);
+      const after = await p.shot();
+      const area = after.count(w.client, (c, x, y) => open(x, y));
+      const white = after.count(w.client, (c, x, y) => open(x, y) && isWhite(c));
+      check(white * 10 > area * 8, `the snow covers the black area: ${white} of ${area} pixels white`);
+      checkEq(after.count(w.client, (c, x, y) => open(x, y) && !bw(c)), 0, 'pixels outside the controls neither black nor white');
+      for (const [name, r] of Object.entries(rects))
+        checkEq(before.count(r, (c, x, y) => after.at(x, y) !== c), 0, `pixels of ${name} the snow changed`);
+      expectSetupPicture(after, w, rects, [box.frame], 'under the snow');
+    },
+  },
+  {
+    name: 'maximize-clears',
+    summary: 'the good start after a failed one maximizes the window black: the old dots are gone',
+    async run(t) {
+      const p = await t.start();
+      await pressStart(p, '100', '500', 'bad');
+      if (!check(await waitBox(p, CAPTION), 'the first start fails')) return;
+      await pause(800);
+      const w = await p.window();
+      const rects = Object.values(await storedRects(p));
+      const small = whiteIn(await p.capture(w.client), w.client, rects);
+      check(small > 100 * p.scale, `dots fell on the small window: ${small}`);
+      await p.key('Enter');
+      await waitNoBox(p);
+      await p.fill('Edit1', '3000');  // a changed period: the next tick is 3 s away
+      await p.fill('Edit3', '0');
+      await p.click('Button1');
+      await p.hover(null);
+      if (!(await waitShow(p, 'the second start'))) return;
+      const big = (await p.window()).client;
+      const pic = await p.shot();
+      checkEq(whiteIn(pic, big), 0, 'white pixels on the maximized window before its first tick');
+      checkEq(pic.count(big, isBlack), big.w * big.h, `black pixels of the client area ${showRect(big)}`);
+    },
+  },
+  {
+    name: 'show',
+    summary: 'the show fills the screen, black and white only; a tick\'s dots are that many new white single pixels',
+    async run(t) {
+      const p = await t.start();
+      await pressStart(p, '500', '300', '0');
+      if (!(await waitShow(p, 'the start'))) return;
+      checkEq((await p.boxes()).length, 0, 'boxes open');
+      const w = await p.window();
+      const c = w.client, s = w.screen;
+      check(c.x === s.x && c.w === s.w && c.y + c.h === s.y + s.h && c.y - s.y < 60 * p.scale,
+        `the client area ${showRect(c)} fills the screen ${showRect(s)} below the title bar`);
+      // Two ticks apart: the second's dots are new white pixels, each alone, where there was black.
+      const first = await nextTick(p, c, await p.capture(c), 3000);
+      if (!check(first, 'a tick draws')) return;
+      await pause(200);
+      const a = await p.capture(c);
+      const b = await nextTick(p, c, a, 2000);
+      if (!check(b, 'the next tick draws')) return;
+      let fresh = 0, touching = 0, gone = 0;
+      const isNew = (x, y) => isWhite(b.at(x, y)) && a.at(x, y) === BLACK;
+      b.count(c, (col, x, y) => {
+        if (isWhite(a.at(x, y)) && !isWhite(col)) ++gone;
+        if (!isNew(x, y)) return false;
+        ++fresh;
+        if (isNew(x + 1, y) || isNew(x, y + 1)) ++touching;
+        return false;
+      });
+      check(fresh <= 300 && fresh >= 290, `a tick of 300 dots made ${fresh} new white pixels`);
+      check(touching <= 2, `new white pixels side by side: ${touching}`);
+      checkEq(gone, 0, 'white pixels that went from one tick to the next');
+      checkEq(b.count(c, (col) => !bw(col)), 0, 'pixels of the client area neither black nor white');
+      const pic = await p.shot();
+      await pause(2000);
+      const later = await p.shot('later');
+      check(whiteIn(later, c) > whiteIn(pic, c) + 900, `the dots build up: ${whiteIn(pic, c)} then ${whiteIn(later, c)}`);
+      checkEq(Object.keys(await p.controls()), [], 'the controls that show');
+    },
+  },
+  {
+    name: 'show-counts',
+    summary: 'a dot count of 0, none, below 0 or not a number draws nothing and opens no box',
+    async run(t) {
+      for (const count of ['0', '', '-5', 'abc', '5 ']) {
+        const what = `dot count ${show(count)}`;
+        const p = await t.start();
+        await pressStart(p, '50', count, '0');
+        if (!(await waitShow(p, what))) continue;
+        await pause(800);
+        const c = (await p.window()).client;
+        const pic = await p.capture(c);
+        checkEq(pic.count(c, isBlack), c.w * c.h, `${what}: black pixels of the client area ${showRect(c)} after 800 ms`);
+        checkEq((await p.boxes()).length, 0, `${what}: boxes open`);
+        await p.end();
+      }
+    },
+  },
+  {
+    name: 'show-repaint',
+    summary: 'a repaint of the whole window clears the dots and new ones fall; at normal size the controls stay hidden',
+    async run(t) {
+      const p = await t.start();
+      await pressStart(p, '100', '2000', '0');
+      if (!(await waitShow(p, 'the start'))) return;
+      await pause(1000);
+      const count = async () => {
+        const c = (await p.window()).client;
+        return whiteIn(await p.capture(c), c);
+      };
+      let done = 0;
+      if (has(p, 'minimize') && has(p, 'restore')) {
+        const b = await count();
+        await p.minimize();
+        check(await waitFor(async () => (await p.window()).state === 'minimized', 3000), 'minimized');
+        await p.restore();
+        check(await waitFor(async () => (await p.window()).state === 'maximized', 3000), 'restored, still maximized');
+        const left = await count();
+        check(left < b / 3, `the restore cleared the dots: ${left} after ${b}`);
+        await pause(600);
+        check((await count()) > left, 'new dots fall after the restore');
+        ++done;
+      }
+      if (has(p, 'resizeScreen')) {
+        const b = await count();
+        const s = (await p.window()).screen;
+        await p.resizeScreen(Math.round(s.w * 0.85), Math.round(s.h * 0.85));
+        await pause(60);
+        const w = await p.window();
+        const left = await count();
+        check(left < b / 3, `the new screen size cleared the dots: ${left} after ${b}`);
+        check(w.client.w === w.screen.w && w.client.y + w.client.h === w.screen.y + w.screen.h,
+          `the client area ${showRect(w.client)} fills the new screen ${showRect(w.screen)}`);
+        await pause(600);
+        check((await count()) > left + 1000, 'new dots fall after the new size');
+        await p.resizeScreen(s.w, s.h);
+        ++done;
+      }
+      if (has(p, 'unmaximize')) {
+        await p.unmaximize();
+        check(await waitFor(async () => (await p.window()).state === 'normal', 3000), 'back at its normal size');
+        const w = await p.window();
+        checkEq([w.client.w, w.client.h], [scaled(FORM.clientWidth, p.scale), scaled(FORM.clientHeight, p.scale)], 'the client area at normal size');
+        checkEq(Object.keys(await p.controls()), [], 'the controls that show at normal size');
+        await pause(500);
+        const pic = await p.capture(w.client);
+        check(whiteIn(pic, w.client) > 0, 'dots fall on the window at normal size');
+        checkEq(pic.count(w.client, (c) => !bw(c)), 0, 'pixels at normal size neither black nor white');
+        ++done;
+      }
+      if (has(p, 'leaveFullscreen')) {
+        await p.leaveFullscreen();
+        await pause(600);
+        const w = await p.window();
+        const pic = await p.shot('windowed');
+        check(w.state === 'maximized' && w.client.w === w.screen.w, `out of fullscreen the window still fills the screen: ${showRect(w.client)}`);
+        checkEq(pic.count(w.client, (c) => !bw(c)), 0, 'out of fullscreen, pixels neither black nor white');
+        checkEq(Object.keys(await p.controls()), [], 'out of fullscreen, the controls that show');
+        checkEq(await p.exitStatus(), undefined, 'out of fullscreen, the exit status (the show goes on)');
+        ++done;
+      }
+      if (!done) p.minimize();  // reports what the driver lacks
+    },
+  },
+  {
+    name: 'show-keys',
+    summary: 'keys during the show reach no hidden control: the dots keep their rate, no box, no control, the show goes on',
+    async run(t) {
+      const p = await t.start();
+      await pressStart(p, '50', '3', '0');
+      if (!(await waitShow(p, 'the show of 3 dots a tick'))) return;
+      await pause(300);
+      const rate = async () => {
+        const c = (await p.window()).client;
+        const a = await p.capture(c);
+        await pause(1000);
+        return whiteIn(await p.capture(c), c) - whiteIn(a, c);
+      };
+      const before = await rate();
+      check(before > 20 && before < 80, `about 60 dots a second at 3 dots every 50 ms: ${before}`);
+      for (let i = 0; i < 6; ++i) {
+        await p.key('Tab');
+        await p.type('99');
+        await p.key('Backspace');
+        await p.key('Enter');
+        await p.key('Space');
+      }
+      await p.key('Shift+Tab');
+      await p.type('0000');
+      await p.key('Escape');
+      await pause(300);
+      const after = await rate();
+      check(after > 20 && after < 80, `after the keys, still about 60 dots a second: ${after}`);
+      checkEq((await p.boxes()).length, 0, 'boxes open after the keys');
+      checkEq(Object.keys(await p.controls()), [], 'controls that show after the keys');
+      checkEq(await p.exitStatus(), undefined, 'the exit status after the keys (the show goes on)');
+    },
+  },
+  {
+    name: 'show-look-away',
+    summary: 'after the user looks away and back, before the start and during the show, keys reach no hidden control',
+    async run(t) {
+      const p = await t.start();
+      await p.fill('Edit1', '50');
+      await p.fill('Edit2', '10');
+      await p.fill('Edit3', '0');
+      await p.key('Shift+Tab');
+      await p.key('Shift+Tab');
+      checkEq(await p.focused(), 'Edit2', 'two Shift+Tabs from Edit3');
+      await p.lookAway();
+      await p.lookBack();
+      checkEq(await p.focused(), 'Edit2', 'looking back before the start, the focus');
+      await p.click('Button1');
+      await p.hover(null);
+      if (!(await waitShow(p, 'the start'))) return;
+      await p.lookAway();
+      await p.lookBack();
+      const f = await p.focused();
+      check(!CONTROLS.some((c) => c.name === f), `looking back during the show, the focus is on no hidden control: ${show(f)}`);
+      // A letter in Edit2 would end the snow; Enter or Space on a button would open a box.
+      await p.type('A');
+      await p.key('Enter');
+      await p.key('Space');
+      await pause(300);
+      const c = (await p.window()).client;
+      const a = await p.capture(c);
+      await pause(500);
+      check(whiteIn(await p.capture(c), c) > whiteIn(a, c), 'the snow keeps falling after the keys');
+      checkEq((await p.boxes()).length, 0, 'boxes open after the keys');
+    },
+  },
+  {
+    name: 'help-box',
+    summary: 'the help box: caption, four lines, no icon, one OK with the focus, modal; Enter and Escape close it',
+    async run(t) {
+      const p = await t.start();
+      for (const [round, closer] of [[1, 'Enter'], [2, 'Escape'], [3, 'box:OK']]) {
+        const what = `round ${round}`;
+        await p.click('BitBtn1');
+        await p.hover(null);
+        const box = await waitBox(p, HELP_CAPTION);
+        if (!check(box, `${what}: the help box opens`)) return;
+        check(!/\r/.test(box.text), `${what}: the box shows no carriage return`);
+        checkEq(box.text.split('\n'), HELP_LINES, `${what}: the text's four lines, their leading spaces kept`);
+        checkEq(box.icon, 'none', `${what}: the box's icon`);
+        checkEq(box.buttons.map((b) => b.name), ['OK'], `${what}: the box's buttons`);
+        check(box.buttons[0] && box.buttons[0].focused, `${what}: the OK button has the focus`);
+        check(box.modal, `${what}: the box is modal`);
+        const pic = round === 1 ? await p.shot() : await p.capture();
+        checkEq(pic.count(box.frame, reddish), 0, `${what}: red pixels in the box (it shows no icon)`);
+        if (round === 1) {
+          await p.click('Edit1');
+          await p.type('5');
+          checkEq((await p.controls()).Edit1.text, '', `${what}: Edit1 after a click and a digit while the box is open`);
+        }
+        if (closer.startsWith('box:')) await p.click(closer);
+        else await p.key(closer);
+        check(await waitNoBox(p), `${what}: the box closes on ${closer}`);
+        checkEq(await p.focused(), 'BitBtn1', `${what}: the focus after the box`);
+      }
+    },
+  },
+  {
+    name: 'long-texts',
+    summary: 'error boxes of 5,001 characters and of 2 MB lie on the screen; their first line, last words and OK can be reached',
+    async run(t) {
+      let words = '', digits = '', huge = '';
+      for (let i = 1000; words.length < 5001; ++i) words += `${i} `;
+      words = `${words.slice(0, 5000)}x`;
+      while (digits.length < 5001) digits += '1234567890';
+      digits = digits.slice(0, 5001);
+      for (let i = 1000; huge.length < 2 << 20; ++i) huge += `${i} `;
+      huge = `${huge.slice(0, (2 << 20) - 1)}9`;
+      const squeeze = (s) => s.replace(/\s+/g, ' ').trim();
+      for (const [name, text] of [['5,001 characters in numbers and spaces', words], ['one word of 5,001 digits', digits], ['2 MB of numbers and spaces', huge]]) {
+        const p = await t.start();
+        await p.fill('Edit2', '0');
+        await p.fill('Edit3', '0');
+        await p.fill('Edit1', text);
+        await p.click('Button1');
+        await p.hover(null);
+        const box = await waitBox(p, CAPTION, 10000);
+        if (!check(box, `${name}: the error box opens`)) continue;
+        const screen = (await p.window()).screen;
+        const message = errorText(text);
+        check(box.text.length === message.length && box.text === message, `${name}: the box holds the whole text (${box.text.length} of ${message.length} characters)`);
+        check(inside(box.frame, screen), `${name}: the box ${showRect(box.frame)} lies on the screen ${showRect(screen)}`);
+        if (name.startsWith('5,001')) await p.shot();
+        const first = await p.boxLine(box, 'first');
+        check(first.text.length >= 10 && message.startsWith(squeeze(first.text)), `${name}: the first line reads ${show(first.text)}`);
+        check(first.rect && inside(first.rect, box.frame) && inside(first.rect, screen), `${name}: the first line ${showRect(first.rect)} shows within the box ${showRect(box.frame)}`);
+        const last = await p.boxLine(box, 'last');
+        const end = squeeze(last.text);
+        check(end.length >= ERROR_END.length && message.endsWith(end), `${name}: the last line reads ${show(last.text)}`);
+        check(last.rect && inside(last.rect, box.frame) && inside(last.rect, screen), `${name}: the last line ${showRect(last.rect)} shows within the box ${showRect(box.frame)}`);
+        const ok = (await p.boxes())[0].buttons[0];
+        check(ok && inside(ok, screen) && inside(ok, box.frame), `${name}: OK ${showRect(ok)} shows within the box on the screen`);
+        await p.click('box:OK');
+        check(await waitNoBox(p, 5000), `${name}: a click on OK closes the box`);
+        await p.end();
+      }
+    },
+  },
+  {
+    name: 'beep',
+    summary: 'the alert at the period from Edit3 (10 ms at least), none at 0, 500 ms after a start failed on Edit1',
+    async run(t) {
+      const rows = [
+        { edit1: '0', edit3: '300', period: 300 },
+        { edit1: '0', edit3: '1', period: 10 },  // below 10 ms a timer runs at 10 ms
+        { edit1: '0', edit3: '0', period: 0 },
+        { edit1: '0', edit3: '2500', period: 2500, watch: 5600 },
+        { edit1: 'abc', edit3: '300', fails: true, period: 500 },  // the start fails on Edit1: the stored 500 ms
+      ];
+      for (const r of rows) {
+        const what = `beep period ${show(r.edit3)}${r.fails ? ' after a start that failed on Edit1' : ''}`;
+        const p = await t.start();
+        await pressStart(p, r.edit1, '0', r.edit3);
+        if (r.fails) check(await waitBox(p, CAPTION), `${what}: the error box opens`);
+        else if (!(await waitShow(p, what))) continue;
+        const t0 = await p.now();
+        await pause(r.watch || 2200);
+        const t1 = await p.now();
+        const times = (await p.beeps()).filter((b) => b >= t0 && b <= t1);
+        if (!r.period) {
+          checkEq((await p.beeps()).length, 0, `${what}: beeps`);
+          await p.end();
+          continue;
+        }
+        const expected = Math.floor((t1 - t0) / r.period), slack = Math.max(1, Math.floor(expected / 10));
+        check(times.length + slack >= expected && times.length <= expected + slack,
+          `${what}: ${times.length} beeps in ${Math.round(t1 - t0)} ms, about ${expected} expected`);
+        const gap = medianGap(times);
+        check(gap >= r.period * 0.8 && gap <= r.period * 1.25, `${what}: median gap ${gap.toFixed(1)} ms`);
+        note(`${what}: ${times.length} beeps in ${Math.round(t1 - t0)} ms, median gap ${gap.toFixed(1)} ms`);
+        await p.end();
+      }
+    },
+  },
+  {
+    name: 'close-box',
+    summary: 'the close box ends the program at once with 0: at setup, in the show, with the error box or the help box open',
+    async run(t) {
+      for (const state of ['setup', 'show', 'error box', 'help box']) {
+        const what = `the close box ${state === 'setup' ? 'in the setup state' : state === 'show' ? 'during the show' : `with the ${state} open`}`;
+        const p = await t.start();
+        if (state === 'show') {
+          await pressStart(p, '50', '200', '300');
+          if (!(await waitShow(p, what))) continue;
+          await pause(500);
+        } else if (state === 'error box') {
+          await pressStart(p, '50', '200', 'bad');
+          if (!check(await waitBox(p, CAPTION), `${what}: the box opens`)) continue;
+        } else if (state === 'help box') {
+          await p.click('BitBtn1');
+          if (!check(await waitBox(p, HELP_CAPTION), `${what}: the box opens`)) continue;
+        }
+        const start = performance.now();
+        await p.close('close-box');
+        const status = await p.waitExit(3000);
+        const took = performance.now() - start;
+        checkEq(status, 0, `${what}: the exit status`);
+        check(took < 1500, `${what}: the program ended ${Math.round(took)} ms after the click`);
+        if (state === 'show') {
+          const n = (await p.beeps()).length;
+          await pause(800);
+          checkEq((await p.beeps()).length, n, `${what}: beeps after the end`);
+        }
+        await p.end();
+      }
+    },
+  },
+  {
+    name: 'close-keyboard',
+    summary: 'Alt+F4 and the window menu\'s Close end the program with 0, at setup and in the show',
+    async run(t) {
+      for (const way of ['alt-f4', 'window-menu'])
+        for (const state of ['setup', 'show']) {
+          const what = `${way} ${state === 'setup' ? 'in the setup state' : 'during the show'}`;
+          const p = await t.start();
+          if (state === 'show') {
+            await pressStart(p, '50', '200', '0');
+            if (!(await waitShow(p, what))) continue;
+          }
+          try {
+            await p.close(way);
+          } catch (e) {
+            check(false, `${what}: ${e.message}`);
+            continue;
+          }
+          checkEq(await p.waitExit(3000), 0, `${what}: the exit status`);
+          await p.end();
+        }
+    },
+  },
+  {
+    name: 'close-busy',
+    summary: 'at 1 ms and 1,000,000 dots a tick a close still ends the program within a second',
+    async run(t) {
+      const p = await t.start();
+      await pressStart(p, '1', '1000000', '0');
+      if (!(await waitShow(p, 'the start'))) return;
+      await pause(600);
+      const start = performance.now();
+      await p.close('close-box');
+      const status = await p.waitExit(5000);
+      const took = performance.now() - start;
+      checkEq(status, 0, 'the exit status');
+      check(took < 1000, `the program ended ${Math.round(took)} ms after the click`);
+    },
+  },
+  {
+    name: 'density',
+    summary: 'at 96, 144 and 192 dpi the window, controls and text scale, and every dot is one white device pixel',
+    async run(t) {
+      let inkAt96 = 0;
+      for (const density of [96, 144, 192]) {
+        const at = `at ${density} dpi`;
+        const p = await t.start({ density });
+        checkEq(p.scale, density / 96, `${at}: the scale`);
+        const { shown } = await expectSetupState(p, at);
+        if (shown.Button1) check(shown.Button1.text.includes('Пуск'), `${at}: Button1 reads ${show(shown.Button1.text)}`);
+        await p.fill('Edit1', '12345');
+        await p.key('Tab');
+        await pause(200);
+        const rects = await storedRects(p);
+        const ink = inkHeight(await p.capture(shrink(rects.Edit1, Math.ceil(3 * p.scale))));
+        await p.shot(`${density}`);
+        if (density === 96) {
+          inkAt96 = ink;
+          check(ink >= 6, `${at}: the digits are ${ink} pixels high`);
+        } else if (inkAt96) {
+          const ratio = ink / inkAt96;
+          check(Math.abs(ratio - p.scale) <= 0.25, `${at}: the digits are ${ink} pixels high, ${inkAt96} at 96 dpi`);
+        }
+        // The show: a tick of 500 dots makes 500 new white device pixels, nothing grey.
+        await p.fill('Edit1', '1000');
+        await p.fill('Edit2', '500');
+        await p.fill('Edit3', '0');
+        await p.click('Button1');
+        await p.hover(null);
+        if (!(await waitShow(p, at))) continue;
+        const c = (await p.window()).client;
+        const first = await nextTick(p, c, await p.capture(c), 3000);
+        await pause(200);
+        const a = await p.capture(c);
+        const b = first && await nextTick(p, c, a, 2000);
+        const drawn = b ? whiteIn(b, c) - whiteIn(a, c) : 0;
+        check(drawn <= 500 && drawn >= 485, `${at}: a tick of 500 dots made ${drawn} new white device pixels`);
+        checkEq(a.count(c, (col) => !bw(col)), 0, `${at}: device pixels of the show neither black nor white`);
+        await p.end();
+      }
+    },
+  },
+  {
+    name: 'density-setting',
+    summary: 'a density setting that is no number or out of reason is taken as 96',
+    async run(t) {
+      for (const dpiSetting of ['lots', '1e9']) {
+        const p = await t.start({ dpiSetting });
+        checkEq(p.scale, 1, `with the setting ${show(dpiSetting)}: the scale`);
+        await expectSetupState(p, `with the setting ${show(dpiSetting)}`);
+        await p.end();
+      }
+    },
+  },
+  {
+    name: 'launch',
+    summary: 'started with a request to show maximized or minimized, the window starts so',
+    async run(t) {
+      for (const launch of ['maximized', 'minimized']) {
+        const p = await t.start({ launch });
+        check(await waitFor(async () => (await p.window()).state === launch, 3000), `launched ${launch}, the window is ${(await p.window()).state}`);
+        if (launch === 'maximized') checkEq(Object.keys(await p.controls()).length, 5, 'launched maximized, the controls that show');
+        await p.end();
+      }
+    },
+  },
+  {
+    name: 'start-failure',
+    summary: 'each way the start-up can fail ends with exit status 1 and says why, with what to do',
+    async run(t) {
+      const ways = t.driver.startFailures;
+      check(ways.length > 0, 'the driver knows a way to make the start-up fail');
+      for (const way of ways) {
+        const r = await t.driver.startFailing(way);
+        checkEq(r.status, 1, `${way}: the exit status`);
+        check(r.message && r.message.trim().length > 10, `${way}: it says why: ${show(r.message)}`);
+        check(!/again/i.test(r.message || ''), `${way}: it offers no start again that would fail the same way: ${show(r.message)}`);
+        for (const part of startFailures[way] || []) check((r.message || '').includes(part), `${way}: it says ${show(part)}: ${show(r.message)}`);
+      }
+    },
+  },
+  {
+    name: 'display-depth',
+    summary: 'on displays of 16 and 8 bits the window, its captions, an entry and the error box show and read right',
+    async run(t) {
+      for (const depth of [16, 8]) {
+        const at = `at ${depth} bits`;
+        const p = await t.start({ depth });
+        const { shown } = await expectSetupState(p, at);
+        if (shown.Button1) check(shown.Button1.text.includes('Пуск'), `${at}: Button1 reads ${show(shown.Button1.text)}`);
+        await p.shot(`${depth}`);
+        await pressStart(p, 'q7', '0', '0');
+        const box = await waitBox(p, CAPTION);
+        if (check(box, `${at}: the error box opens`)) {
+          await expectErrorBox(p, box, 'q7', at);
+          expectStopSign(await p.shot(`${depth}-box`), box, p, at);
+        }
+        await p.end();
+      }
+    },
+  },
+  {
+    name: 'no-window-manager',
+    summary: 'without a window manager the window opens at its place and the show fills the screen',
+    async run(t) {
+      const p = await t.start({ windowManager: false });
+      const w = await p.window();
+      checkEq([w.client.w, w.client.h], [FORM.clientWidth, FORM.clientHeight], 'the client area\'s size at start');
+      await pressStart(p, '50', '200', '0');
+      check(await waitFor(async () => JSON.stringify((await p.window()).client) === JSON.stringify((await p.window()).screen), 5000),
+        `the window fills the screen: ${showRect((await p.window()).client)}`);
+      const c = (await p.window()).client;
+      await pause(300);
+      const a = await p.capture(c);
+      await pause(1000);
+      const b = await p.shot();
+      check(whiteIn(b, c) > whiteIn(a, c) + 1000, `the dots build up: ${whiteIn(a, c)} then ${whiteIn(b, c)}`);
+      checkEq(b.count(c, (col) => !bw(col)), 0, 'pixels neither black nor white');
+      await p.close('manager');
+      checkEq(await p.waitExit(3000), 0, 'the exit status after the close');
+    },
+  },
+  {
+    name: 'titles',
+    summary: 'the window\'s and the boxes\' captions in every title property of the window system, typed as they are',
+    async run(t) {
+      const p = await t.start();
+      const expectTitles = (props, title, what) => {
+        check(props.length > 0, `${what}: title properties found`);
+        for (const q of props) checkEq(q.text, title, `${what}: ${q.name} (typed ${q.type})`);
+      };
+      expectTitles(await p.titleProperties('window'), CAPTION, 'the window');
+      await p.click('BitBtn1');
+      if (check(await waitBox(p, HELP_CAPTION), 'the help box opens')) {
+        expectTitles(await p.titleProperties('box'), HELP_CAPTION, 'the help box');
+        await p.key('Enter');
+        await waitNoBox(p);
+      }
+      await pressStart(p, 'abc', '0', '0');
+      if (check(await waitBox(p, CAPTION), 'the error box opens')) expectTitles(await p.titleProperties('box'), CAPTION, 'the error box');
+    },
+  },
+  {
+    name: 'paste',
+    summary: 'a text pasted from another client lands whole or not at all, however it is sent, and the program goes on',
+    async run(t) {
+      for (const way of t.driver.pasteWays) {
+        const p = await t.start();
+        await p.fill('Edit1', '');
+        const text = `${'7'.repeat(way.size - 1)}8`;
+        await p.pasteVia(way.name, text);
+        await pause(300);
+        const got = (await p.controls()).Edit1;
+        check(got && (got.text === text || got.text === ''), `${way.name}: Edit1 holds ${got ? got.text.length : 'no'} characters of ${text.length}, whole or none`);
+        if (way.lands) checkEq(got && got.text.length, text.length, `${way.name}: the characters that landed`);
+        await p.fill('Edit2', '12');
+        checkEq((await p.controls()).Edit2.text, '12', `${way.name}: the program goes on: typing into Edit2 after the paste`);
+        await p.end();
+      }
+    },
+  },
+  {
+    name: 'forged-notices',
+    summary: 'click notices from outside that name a window that is no button of the form do nothing',
+    async run(t) {
+      for (const names of ['a foreign window', 'the form itself']) {
+        const p = await t.start();
+        await p.forgeClickNotice(names);
+        await pause(300);
+        checkEq(await p.exitStatus(), undefined, `a notice naming ${names}: the program still runs`);
+        checkEq((await p.boxes()).length, 0, `a notice naming ${names}: boxes open`);
+        await expectSetupState(p, `after a notice naming ${names}`);
+        checkEq(await p.log(), [], `a notice naming ${names}: faults the system reported`);
+        await p.end();
+      }
+    },
+  },
+  {
+    name: 'resources',
+    summary: 'the program\'s icons, version block and manifest read back through the system\'s own readers',
+    run: null,
+  },
 ];
+
+// What each way of a failed start-up must say, beyond exit status 1.
+export const startFailures = {
+  'no-display': ['velmora: cannot open the X display: DISPLAY is not set'],
+  'unserved-display': ['velmora: cannot open the X display', 'DISPLAY'],
+  'no-fonts': ['velmora: ', 'font'],
+};

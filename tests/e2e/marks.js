@@ -28,5 +28,11 @@ export const skip = {
 };
 
 export const todo = {
-  chromium: {},
+  chromium: {
+    frame: 'the page draws a darker line outside the right and bottom borders, so the frame shows 170x144',
+    'long-texts': 'the page keeps a box text on one line, cut at the box\'s right edge',
+    density: 'the page sizes its canvas in CSS pixels: at a ratio of 1.5 or 2 a dot is a grey smudge',
+    'close-keyboard': 'the page has no window menu and does not take Alt+F4',
+    'start-failure': 'a page that cannot load stays blank with no exit status, or offers a start again that fails the same way',
+  },
 };
