@@ -8,7 +8,7 @@
 // the beeps are read from there, on the clock of GetTickCount that the
 // agent's `now` reads too.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
+import { closeSync, existsSync, fstatSync, mkdirSync, openSync, readFileSync, readSync, readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 
@@ -19,9 +19,12 @@ import { Picture } from '../lib/picture.js';
 export const name = 'wine';
 
 const DESKTOP = { w: 1024, h: 768 };
-// What Wine reports of the program besides its beeps: heap damage and
-// access faults, which a sound run never shows.
-const DEBUG = '+timestamp,+pid,+relay,err+heap,warn+heap,err+seh,warn+seh';
+// What Wine reports of the program: its calls to MessageBeep (the relay
+// trace, which also logs its window procedures' calls), heap damage and
+// access faults, and its other errors.
+const DEBUG = '-all,+timestamp,+pid,+relay,err+all,warn+heap,warn+seh';
+// The lines of the trace that a sound run never shows.
+const FAULT = /^(err|warn):/;
 const SW = { normal: -1, maximized: 3 /* SW_SHOWMAXIMIZED */, minimized: 7 /* SW_SHOWMINNOACTIVE */ };
 // Virtual keys of the keys the cases press.
 const VK = {
@@ -111,6 +114,27 @@ class Agent {
 const rectOf = (r) => ({ x: r.x, y: r.y, w: r.w, h: r.h });
 const middle = (r) => ({ x: r.x + Math.floor(r.w / 2), y: r.y + Math.floor(r.h / 2) });
 
+// The X server's picture of the whole screen, through ImageMagick's import.
+function screenshot(display) {
+  return new Promise((resolve, reject) => {
+    const p = spawn('import', ['-window', 'root', '-depth', '8', 'rgba:-'], { env: { ...process.env, DISPLAY: display },
+      stdio: ['ignore', 'pipe', 'pipe'] });
+    const chunks = [];
+    let err = '';
+    p.stdout.on('data', (d) => chunks.push(d));
+    p.stderr.on('data', (d) => (err += d));
+    const timer = setTimeout(() => p.kill('SIGKILL'), 15000);
+    p.on('exit', (code) => {
+      clearTimeout(timer);
+      const rgba = Buffer.concat(chunks);
+      if (code !== 0 || rgba.length !== DESKTOP.w * DESKTOP.h * 4)
+        return reject(new Error(`import took no picture of the screen (${code}): ${err.trim()}`));
+      for (let i = 3; i < rgba.length; i += 4) rgba[i] = 255;
+      resolve(new Picture(rgba, { x: 0, y: 0, w: DESKTOP.w, h: DESKTOP.h }));
+    });
+  });
+}
+
 function pictureOf(m) {
   const bgrx = Buffer.from(m.bgrx, 'base64');
   const rgba = Buffer.alloc(bgrx.length);
@@ -125,11 +149,11 @@ function pictureOf(m) {
 
 // One run of velmora.exe.
 class WineProgram {
-  constructor(agent, exe, pid, log, scale) {
+  constructor(agent, exe, pid, trace, scale) {
     this.agent = agent;
     this.exe = exe;
     this.pid = pid;
-    this.logFile = log;
+    this.trace = trace;
     this.scale = scale;
   }
   ask(op, args = {}) {
@@ -192,22 +216,34 @@ class WineProgram {
     const m = await this.ask('hint');
     return m.hint ? { text: m.hint.text, ...rectOf(m.hint.rect) } : null;
   }
+  // A part of the screen read through the agent; the whole screen as the X
+  // server shows it, which holds every window's surface (a screen device
+  // context of another process may lack some, such as a hint's).
   async capture(rect) {
-    return pictureOf(await this.agent.ask('capture', rect ? rectOf(rect) : {}));
+    if (!rect) return screenshot(this.display);
+    return pictureOf(await this.agent.ask('capture', rectOf(rect)));
   }
-  // The program's standard error, with Wine's trace of it, as lines
-  // without the time, process and thread in front.
+  // Wine's trace lines of this program: "TIME:PID:TID:text" with a time
+  // stamp, or "PID:TID:text"; as [time or null, text].
   traceLines() {
-    if (!existsSync(this.logFile)) return [];
-    return readFileSync(this.logFile, 'latin1').split('\n').filter((l) => l.length);
+    if (!existsSync(this.trace)) return [];
+    const pid = this.pid.toString(16).padStart(4, '0');
+    const out = [];
+    const fd = openSync(this.trace, 'r');
+    const size = fstatSync(fd).size;
+    const buf = Buffer.alloc(Math.max(0, size - this.traceFrom));
+    readSync(fd, buf, 0, buf.length, this.traceFrom);
+    closeSync(fd);
+    for (const l of buf.toString('latin1').split('\n')) {
+      const m = l.match(/^\s*(?:(\d+)\.(\d{3}):)?([0-9a-f]+):[0-9a-f]+:(.*)$/);
+      if (m && m[3] === pid) out.push([m[1] === undefined ? null : Number(m[1]) * 1000 + Number(m[2]), m[4]]);
+    }
+    return out;
   }
   async beeps() {
-    const times = [];
-    for (const l of this.traceLines()) {
-      const m = l.match(/^\s*(\d+)\.(\d{3}):[0-9a-f]+:[0-9a-f]+:Call user32\.MessageBeep\(/);
-      if (m) times.push(Number(m[1]) * 1000 + Number(m[2]));
-    }
-    return times.sort((a, b) => a - b);
+    await pause(50);  // what Wine wrote has reached the file
+    return this.traceLines().filter(([t, l]) => t !== null && l.startsWith('Call user32.MessageBeep(')).map(([t]) => t)
+      .sort((a, b) => a - b);
   }
   async now() {
     return (await this.agent.ask('now')).now;
@@ -220,13 +256,15 @@ class WineProgram {
     const m = await this.ask('exit', { ms });
     return m.status === null ? undefined : m.status;
   }
+  // Wine's virtual desktop has no taskbar: the entry one would show, the
+  // caption of the program's window that a taskbar lists.
+  async title() {
+    return (await this.ask('window')).caption;
+  }
   async log() {
-    const out = [];
-    for (const l of this.traceLines()) {
-      if (/:(Call|Ret) +user32\.MessageBeep\(/.test(l)) continue;
-      out.push(l.replace(/^\s*\d+\.\d{3}:[0-9a-f]+:[0-9a-f]+:/, ''));
-    }
-    return out;
+    await pause(50);
+    const own = existsSync(this.output) ? readFileSync(this.output, 'utf8').split('\n').filter((l) => l.length) : [];
+    return own.concat(this.traceLines().map(([, l]) => l).filter((l) => FAULT.test(l)));
   }
 
   async pointOf(target) {
@@ -261,7 +299,8 @@ class WineProgram {
     await this.key('Home');
     await this.key('Shift+End');
     await this.key('Backspace');
-    if (text.length > 200) await this.paste(text);
+    // A tab or line break cannot be typed into an entry: it moves the focus or presses.
+    if (text.length > 200 || /[\t\n\r]/.test(text)) await this.paste(text);
     else if (text.length) await this.type(text);
   }
   async paste(text) {
@@ -340,6 +379,7 @@ export async function open(run) {
     ...process.env, DISPLAY: x.display, WINEARCH: 'win32', WINEDEBUG: '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=',
     WINEPREFIX: process.env.WINEPREFIX || join(run.root, 'build', 'wineprefix'),
   };
+  const trace = join(run.work, 'wine-trace.log');
   let agent;
   const stop = async () => {
     if (agent) {
@@ -362,9 +402,8 @@ export async function open(run) {
       '/d', 'user32.MessageBeep', '/f'], env, 60000);
     if (reg.code !== 0) throw new Error(`the relay trace cannot be set up: ${reg.err}`);
     const proc = spawn('wine', ['explorer', `/desktop=velmora-e2e,${DESKTOP.w}x${DESKTOP.h}`, agentExe],
-      { env, stdio: ['pipe', 'pipe', 'pipe'] });
-    let err = '';
-    proc.stderr.on('data', (d) => (err = (err + d).slice(-2000)));
+      { env, stdio: ['pipe', 'pipe', openSync(trace, 'w')] });
+    const err = `see ${trace}`;
     agent = new Agent(proc);
     await Promise.race([agent.ready, pause(30000).then(() => {
       throw new Error(`the agent did not come up within 30 s: ${err}`);
@@ -382,12 +421,15 @@ export async function open(run) {
       if (dpiSetting !== undefined) throw new Missing('start option dpiSetting');
       if (!(launch in SW)) throw new Missing(`start option launch ${launch}`);
       if (![96, 144, 192].includes(density)) throw new Missing(`start option density ${density}`);
-      const log = join(run.work, `program-${++runs}.log`);
-      const m = await agent.ask('start', {
-        exe: winPath(exe), show: SW[launch], debug: DEBUG, log: winPath(log), perInch: density,
-      });
-      const p = new WineProgram(agent, exe, m.pid, log, density / 96);
+      const traceFrom = statSync(trace).size;
+      // What the program itself writes to its standard output and error.
+      const output = join(run.work, `program-${++runs}.log`);
+      const m = await agent.ask('start', { exe: winPath(exe), show: SW[launch], debug: DEBUG, log: winPath(output), perInch: density });
+      const p = new WineProgram(agent, exe, m.pid, trace, density / 96);
+      p.output = output;
+      p.traceFrom = traceFrom;
       p.main = m.main;
+      p.display = x.display;
       if (!m.up) {
         await p.end();
         throw new Error(`velmora.exe did not show its window with five controls within 15 s${m.status >= 0 ? ` (it ended with ${m.status})` : ''}`);

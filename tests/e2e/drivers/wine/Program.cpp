@@ -125,6 +125,36 @@ HWND FormOf(DWORD pid) {
   return nullptr;
 }
 
+// The middles of the buttons of the window's frame, from its top right
+// corner, found at start by asking the window what each point of its
+// caption's middle row is: they keep those places when it is maximized,
+// and a busy program need not answer later.
+struct FrameButtons {
+  POINT close = {-1, -1}, maximize = {-1, -1}, minimize = {-1, -1};
+};
+std::map<DWORD, FrameButtons> g_buttons;
+
+FrameButtons FindFrameButtons(HWND main) {
+  FrameButtons b;
+  const RECT f = ScreenRect(main), c = ClientScreenRect(main);
+  const long y = (f.top + (f.bottom - c.bottom) + c.top) / 2;
+  long first[3] = {-1, -1, -1}, last[3] = {-1, -1, -1};
+  const LRESULT kinds[3] = {HTCLOSE, HTMAXBUTTON, HTMINBUTTON};
+  for (long x = f.right - 1; x >= f.left; --x) {
+    DWORD_PTR hit = 0;
+    if (!SendMessageTimeoutW(main, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 1000, &hit)) break;
+    for (int k = 0; k < 3; ++k)
+      if ((LRESULT)hit == kinds[k]) {
+        if (last[k] < 0) last[k] = x;
+        first[k] = x;
+      }
+  }
+  POINT* points[3] = {&b.close, &b.maximize, &b.minimize};
+  for (int k = 0; k < 3; ++k)
+    if (first[k] >= 0) *points[k] = POINT{f.right - (first[k] + last[k]) / 2, y - f.top};
+  return b;
+}
+
 void Start(const Request& r, Obj& out) {
   SetLogPixels((DWORD)r.Num("perInch", 96));
   const std::wstring exe = Wide(r.Str("exe")), log = Wide(r.Str("log"));
@@ -171,6 +201,7 @@ void Start(const Request& r, Obj& out) {
     out.Bool("up", false).Int("status", code == STILL_ACTIVE ? -1 : (long long)code);
     return;
   }
+  if (!IsIconic(q.main) && !IsZoomed(q.main)) g_buttons[q.pi.dwProcessId] = FindFrameButtons(q.main);
   // It takes keys once it is the active window (not when asked to start minimized).
   if (!IsIconic(q.main)) WaitFor([&] { return GetForegroundWindow() == q.main; }, 3000);
   out.Bool("up", true).Int("main", (long long)(INT_PTR)q.main);
@@ -573,26 +604,15 @@ void Post(const Request& r, Obj& out) {
   out.Bool("sent", sent != FALSE);
 }
 
-// The middle of a button of the window's frame ("close", "maximize",
-// "minimize"), found by asking the window what each point of its caption is.
 void FrameButton(const Request& r, Obj& out) {
   const Program& p = Of(r);
   const std::string what = r.Str("what");
-  const LRESULT want = what == "close" ? HTCLOSE : what == "maximize" ? HTMAXBUTTON : HTMINBUTTON;
-  const RECT f = ScreenRect(p.main), c = ClientScreenRect(p.main);
-  long first = -1, last = -1, top = -1, bottom = -1;
-  for (long y = f.top; y < c.top; ++y)
-    for (long x = f.right - 1; x >= f.left; --x) {
-      DWORD_PTR hit = 0;
-      SendMessageTimeoutW(p.main, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 1000, &hit);
-      if ((LRESULT)hit != want) continue;
-      if (top < 0) top = y;
-      bottom = y;
-      if (last < 0 || x > last) last = x;
-      if (first < 0 || x < first) first = x;
-    }
-  if (top < 0) throw Fail{"the window's frame shows no " + what + " button"};
-  out.Int("x", (first + last) / 2).Int("y", (top + bottom) / 2);
+  auto it = g_buttons.find(p.pi.dwProcessId);
+  if (it == g_buttons.end()) it = g_buttons.emplace(p.pi.dwProcessId, FindFrameButtons(p.main)).first;
+  const POINT at = what == "close" ? it->second.close : what == "maximize" ? it->second.maximize : it->second.minimize;
+  if (at.x < 0) throw Fail{"the window's frame shows no " + what + " button"};
+  const RECT f = ScreenRect(p.main);
+  out.Int("x", f.right - at.x).Int("y", f.top + at.y);
 }
 
 // The screen (Wine's virtual desktop) takes a new size.
