@@ -28,6 +28,11 @@ export const skip = {
 };
 
 export const todo = {
+  wine: {
+    'long-texts': 'Wine\'s message box grows with its text past the screen\'s edges, and an entry takes 30,000 characters at most',
+    'close-box': 'a window that a box has disabled takes no click on its close box, by Windows\' rules',
+    'start-failure': 'velmora.exe says nothing where a failed start-up can be read: only Wine\'s own diagnostic, hidden here, names the display',
+  },
   chromium: {
     frame: 'the page draws a darker line outside the right and bottom borders, so the frame shows 170x144',
     'long-texts': 'the page keeps a box text on one line, cut at the box\'s right edge',

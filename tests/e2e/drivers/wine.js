@@ -106,7 +106,7 @@ class Agent {
     const id = this.next++;
     return new Promise((resolve, reject) => {
       this.waiting.set(id, { resolve, reject });
-      this.proc.stdin.write(`${JSON.stringify({ id, op, ...args })}\n`);
+      this.proc.stdin.write(`${JSON.stringify({ ...args, op, id })}\n`);
     });
   }
 }
@@ -269,7 +269,7 @@ class WineProgram {
 
   async pointOf(target) {
     if (typeof target === 'object' && target) return target;
-    if (target === 'close') return this.ask('frameButton', { what: 'close' });
+    if (target === 'close') return this.frameButton('close');
     if (target.startsWith('box:')) {
       const [front] = await this.boxes();
       const b = front && front.buttons.find((k) => k.name === target.slice(4));
@@ -325,16 +325,19 @@ class WineProgram {
     if (way === 'window-menu') {
       await this.key('Alt+Space');
       await pause(300);
-      // Up from no choice is the menu's last, Close.
-      await this.key('Up');
-      await this.key('Enter');
+      // Close is underlined C (Wine's window menu ends in About Wine, below Close).
+      await this.key('C');
       return;
     }
     if (way === 'manager') return this.ask('post', { what: 'close' });
     throw new Error(`no way to close named ${way}`);
   }
+  async frameButton(what) {
+    const m = await this.ask('frameButton', { what });
+    return { x: m.x, y: m.y };
+  }
   async minimize() {
-    await this.click(await this.ask('frameButton', { what: 'minimize' }));
+    await this.click(await this.frameButton('minimize'));
     await waitFor(async () => (await this.ask('window')).state === 'minimized', 3000);
   }
   // As a task list does: the window comes back as it was.
@@ -343,11 +346,8 @@ class WineProgram {
     await waitFor(async () => (await this.ask('window')).state !== 'minimized', 3000);
   }
   async unmaximize() {
-    await this.click(await this.ask('frameButton', { what: 'maximize' }));
+    await this.click(await this.frameButton('maximize'));
     await waitFor(async () => (await this.ask('window')).state === 'normal', 3000);
-  }
-  async resizeScreen(w, h) {
-    await this.agent.ask('screenSize', { w, h });
   }
   async lookAway() {
     const m = await this.agent.ask('activate');

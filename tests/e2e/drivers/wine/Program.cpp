@@ -615,19 +615,6 @@ void FrameButton(const Request& r, Obj& out) {
   out.Int("x", f.right - at.x).Int("y", f.top + at.y);
 }
 
-// The screen (Wine's virtual desktop) takes a new size.
-void ScreenSize(const Request& r, Obj& out) {
-  DEVMODEW dm = {};
-  dm.dmSize = sizeof dm;
-  dm.dmPelsWidth = (DWORD)r.Num("w");
-  dm.dmPelsHeight = (DWORD)r.Num("h");
-  dm.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
-  const LONG rc = ChangeDisplaySettingsExW(nullptr, &dm, nullptr, 0, nullptr);
-  if (rc != DISP_CHANGE_SUCCESSFUL) throw Fail{"the screen takes no size " + std::to_string(dm.dmPelsWidth) + "x" + std::to_string(dm.dmPelsHeight) + " (" + std::to_string(rc) + ")"};
-  WaitFor([&] { return GetSystemMetrics(SM_CXSCREEN) == (int)dm.dmPelsWidth; }, 3000);
-  out.Int("w", GetSystemMetrics(SM_CXSCREEN)).Int("h", GetSystemMetrics(SM_CYSCREEN));
-}
-
 }  // namespace
 
 const OpEntry kProgramOps[] = {
@@ -635,7 +622,7 @@ const OpEntry kProgramOps[] = {
     {"boxes", Boxes},   {"boxLine", BoxLine}, {"hint", Hint},       {"capture", Capture},
     {"now", Now},       {"exit", Exit},     {"end", End},           {"sync", Sync},
     {"icon", Icon},     {"notice", Notice}, {"post", Post},         {"frameButton", FrameButton},
-    {"screenSize", ScreenSize}, {nullptr, nullptr},
+    {nullptr, nullptr},
 };
 
 }  // namespace agent
