@@ -7,8 +7,8 @@
 #    headless Chromium (each case counts),
 #  - the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 #  - a bounded libFuzzer run over the entry conversion,
-#  - the end-to-end cases and resource checks of the real velmora.exe under
-#    Wine in Xvfb (each case counts),
+#  - the table of end-to-end cases on the real velmora.exe under Wine in a
+#    virtual desktop on Xvfb (counted as on the page, below),
 #  - velmora.exe built a second time in another folder, the same bytes,
 #  - the end-to-end cases of the native program under openbox in Xvfb, and
 #    its .deb installed into a clean Debian root (each check counts),
@@ -149,8 +149,8 @@ if build win32-conformance; then
 fi
 
 if build win32; then
-  part e2e bash tests/e2e/win32/run.sh
-  echo "screenshots: $root/build/e2e/screenshots"
+  part e2e-wine bash tests/e2e/run.sh wine
+  echo "wine screenshots: $root/build/e2e/wine"
   # Last, so that the second build comes well after the first.
   part reproducible bash scripts/check-reproducible.sh
 fi
