@@ -8,8 +8,8 @@
 #    MiniBrowser in Xvfb (each case counts),
 #  - the same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 #  - a bounded libFuzzer run over the entry conversion,
-#  - the end-to-end cases and resource checks of the real velmora.exe under
-#    Wine in Xvfb (each case counts),
+#  - the table of end-to-end cases on the real velmora.exe under Wine in a
+#    virtual desktop on Xvfb (counted as on the page, below),
 #  - the releases (scripts/release.sh) checked by lintian, AppStream's and the
 #    desktop entry's validators, and their icons against the grid,
 #  - velmora.exe and the releases made a second time in another folder, the
@@ -161,8 +161,8 @@ if build win32-conformance; then
 fi
 
 if build win32; then
-  part e2e bash tests/e2e/win32/run.sh
-  echo "screenshots: $root/build/e2e/screenshots"
+  part e2e-wine bash tests/e2e/run.sh wine
+  echo "wine screenshots: $root/build/e2e/wine"
   # The releases of all three builds, checked as each ecosystem checks them.
   part release bash tests/release/run.sh
   # Last, so that the second build comes well after the first; it makes the

@@ -276,7 +276,8 @@ export const cases = [
           const what = `${walk} walk, step ${++n} (${key})`;
           await p.key(key);
           const before = await p.controls();
-          await p.type('0');
+          // A digit of its own a step: an entry reached by Tab has its text selected, and the same digit would change nothing.
+          await p.type(String(n % 10));
           const after = await waitFor(async () => {
             const now = await p.controls();
             return landsIn ? now[landsIn] && now[landsIn].text !== before[landsIn].text : false;
@@ -321,8 +322,8 @@ export const cases = [
         check(Math.abs(hint.x - r.x) < 150 * p.scale && Math.abs(hint.y - r.y) < 150 * p.scale, `${what} shows near the pointer, at ${showRect(hint)}`);
         if (name !== 'Edit2') continue;
         const pic = await p.shot();
-        const face = pic.at(hint.x + Math.floor(hint.w / 2), hint.y + Math.floor(hint.h / 2));
-        check(face !== -1 && !isBlack(face), `the hint's face is on the screenshot (${face.toString(16)} at its middle)`);
+        const lit = pic.count(hint, (c) => !isBlack(c));
+        check(lit * 2 > hint.w * hint.h, `the hint's face is on the screenshot (${lit} of ${hint.w * hint.h} pixels not black)`);
         const shown = shownAt - rested;
         check(shown >= 350 && shown <= 1200, `${what} showed ${Math.round(shown)} ms after the pointer rested`);
         await waitFor(async () => !(await p.hint()), 5000);
@@ -1425,7 +1426,52 @@ export const cases = [
   {
     name: 'resources',
     summary: 'the program\'s icons, version block and manifest read back through the system\'s own readers',
-    run: null,
+    async run(t) {
+      if (!t.driver.resources) throw new Missing('resources');
+      const r = await t.driver.resources();
+      // The icons: MAINICON and FORMICON, one 32x32 image in 16 colours each, the same picture.
+      const images = {};
+      for (const name of ['MAINICON', 'FORMICON']) {
+        const i = r.icons.find((g) => g.name === name);
+        if (!check(i && i.found, `${name} is an icon group of language 1049`)) continue;
+        checkEq([i.images, i.width, i.height, i.colors, i.bitCount, i.bytes, 6 + 16 + i.bytes], [1, 32, 32, 16, 4, 744, 766],
+          `${name}: images, width, height, colours, bits a pixel, image bytes, bytes as an icon file`);
+        checkEq([i.imageBytes, i.loads, i.loadedWidth, i.depth], [744, true, 32, 4], `${name}: the image as the system loads it`);
+        // White and light grey on black, and nothing else: palette entries 15, 7 and 0.
+        const c = i.colorCounts || [];
+        checkEq(c[0] + c[7] + c[15], 1024, `${name}: pixels in black, light grey and white`);
+        check(c[15] > 200 && c[7] > 50 && c[0] > 300, `${name} draws a white, grey-edged shape on black: ${show(c)}`);
+        images[name] = i.image;
+      }
+      check(images.MAINICON && images.MAINICON === images.FORMICON, 'the window\'s icon is the main icon\'s picture');
+      check(r.loadIconMain, 'the icon reader finds MAINICON');
+      // The version block.
+      const v = r.version;
+      check(v.russian, 'a version block of language 1049');
+      if (check(v.read && v.fixed, 'the version reader reads it')) {
+        checkEq(v.fixed, { signature: 0xfeef04bd, fileVersionMS: 0x00010000, fileVersionLS: 0, productVersionMS: 0x00010000,
+          productVersionLS: 0, fileFlagsMask: 0x3f, fileFlags: 0, fileOS: 4, fileType: 1, fileSubtype: 0, fileDateMS: 0,
+          fileDateLS: 0 }, 'the fixed part');
+        checkEq(v.translation, [0x0419, 0x04e3], 'one translation: Russian, code page 1251');
+        const strings = [['CompanyName', 'Команда Velmora'], ['FileDescription', ''], ['FileVersion', '1.0.0.0'], ['InternalName', ''],
+          ['LegalCopyright', 'Copyright (c) 2026 the Velmora developers'], ['LegalTrademarks', ''], ['OriginalFilename', ''], ['ProductName', 'Velmora'],
+          ['ProductVersion', '1.0.0.0'], ['Comments', '']];
+        checkEq(v.keys, strings.map(([k]) => k), 'the strings in their order');
+        checkEq(v.strings, Object.fromEntries(strings), 'the strings of table 041904E3, as the version reader finds them');
+      }
+      // The manifest, and the activation context the system makes of it.
+      const m = r.manifest;
+      if (check(m.found, 'a manifest of type 24, id 1')) {
+        check(m.text.startsWith('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'), 'the manifest\'s XML declaration');
+        for (const attr of ['xmlns="urn:schemas-microsoft-com:asm.v1"', 'manifestVersion="1.0"', 'name="Velmora"', 'version="1.0.0.0"',
+          'processorArchitecture="*"', 'name="Microsoft.Windows.Common-Controls"', 'version="6.0.0.0"',
+          'publicKeyToken="6595b64144ccf1df"', 'language="*"'])
+          check(m.text.includes(attr), `the manifest says ${attr}`);
+        check(m.parses, `the manifest parses into an activation context (error ${m.error})`);
+        check((m.assemblies || []).some((a) => a.includes('Microsoft.Windows.Common-Controls') && a.includes('version="6.0.') &&
+          a.includes('6595b64144ccf1df')), `the common controls 6 resolve as a dependency: ${show(m.assemblies)}`);
+      }
+    },
   },
 ];
 

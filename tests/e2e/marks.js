@@ -71,6 +71,11 @@ const pageFaults = {
 const webkitBox = 'the first error box ends the page in WebKit (RangeError: Maximum call stack size exceeded)';
 
 export const todo = {
+  wine: {
+    'long-texts': 'Wine\'s message box grows with its text past the screen\'s edges, and an entry takes 30,000 characters at most',
+    'close-box': 'a window that a box has disabled takes no click on its close box, by Windows\' rules',
+    'start-failure': 'velmora.exe says nothing where a failed start-up can be read: only Wine\'s own diagnostic, hidden here, names the display',
+  },
   native: {
     setup: 'the client area, not the frame, lies at the stored place (FLTK asks for static gravity): the frame is at 191,94 for 192,114',
     density: 'the client area, not the frame, lies at the stored place (FLTK asks for static gravity)',

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Driver.h"
-#include "win32/Capture.h"
+#include "common/Capture.h"
 #include "win32/Win32Native.h"
 
 namespace conformance {

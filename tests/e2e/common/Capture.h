@@ -1,6 +1,6 @@
-// Pixels read back from the screen or from a window into the drivers' shared
-// Picture (0xRRGGBB values): used by the end-to-end driver and the snowfall
-// benchmark.
+// Pixels read back from the screen or from a window into the shared Picture
+// (0xRRGGBB values), on Windows only: used by the Win32 conformance driver
+// and the snowfall benchmark.
 #pragma once
 
 #include <windows.h>
