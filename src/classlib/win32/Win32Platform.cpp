@@ -16,6 +16,20 @@ Win32Platform::~Win32Platform() {
   if (state_->application.hwnd) ::DestroyWindow(state_->application.hwnd);
 }
 
+namespace {
+
+// What the system reports to this program: the screen's own density when
+// the program is aware of it, else the one the system scales it from.
+int ScreenPixelsPerInch() {
+  HDC screen = ::GetDC(nullptr);
+  if (!screen) return 96;
+  const int perInch = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  return perInch > 0 ? perInch : 96;
+}
+
+}  // namespace
+
 void Win32Platform::State::Init() {
   if (application.hwnd) return;
   instance = ::GetModuleHandleW(nullptr);
@@ -50,10 +64,11 @@ void Win32Platform::State::Init() {
                          instance, &application))
     throw std::runtime_error("cannot create the application window");
 
-  // The stock help glyph: the system's question-mark icon at glyph size.
-  constexpr int kGlyphSize = 16;
+  // The stock help glyph: the system's question-mark icon at glyph size,
+  // 16 pixels at 96 pixels per inch and scaled with the screen as the forms.
+  const int glyphSize = ::MulDiv(16, ScreenPixelsPerInch(), 96);
   glyph = static_cast<HICON>(::LoadImageW(nullptr, MAKEINTRESOURCEW(32514), IMAGE_ICON,
-                                          kGlyphSize, kGlyphSize, LR_SHARED));
+                                          glyphSize, glyphSize, LR_SHARED));
 }
 
 WindowData* AttachedData(HWND hwnd, UINT msg, LPARAM lp) {
@@ -116,14 +131,6 @@ ShowState Win32Platform::LaunchShowState() {
   }
 }
 
-int Win32Platform::PixelsPerInch() {
-  // What the system reports to this program: the screen's own density when
-  // the program is aware of it, else the one the system scales it from.
-  HDC screen = ::GetDC(nullptr);
-  if (!screen) return 96;
-  const int perInch = ::GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
-  return perInch > 0 ? perInch : 96;
-}
+int Win32Platform::PixelsPerInch() { return ScreenPixelsPerInch(); }
 
 }  // namespace ui
