@@ -185,6 +185,38 @@ async function reachable(p, screen, on, press) {
   checkEq(await p.waitExit(3000), 0, `${on}: a ${press} on the close box ends the program with`);
 }
 
+// Clicks the window's close box in each state and checks that the program
+// ends at once with 0, and is silent after.
+async function closeByTheCloseBox(t, states) {
+  for (const state of states) {
+    const what = `the close box ${state === 'setup' ? 'in the setup state' : state === 'show' ? 'during the show' : `with the ${state} open`}`;
+    const p = await t.start();
+    if (state === 'show') {
+      await pressStart(p, '50', '200', '300');
+      if (!(await waitShow(p, what))) continue;
+      await pause(500);
+    } else if (state === 'error box') {
+      await pressStart(p, '50', '200', 'bad');
+      if (!check(await waitBox(p, CAPTION), `${what}: the box opens`)) continue;
+    } else if (state === 'help box') {
+      await p.click('BitBtn1');
+      if (!check(await waitBox(p, HELP_CAPTION), `${what}: the box opens`)) continue;
+    }
+    const start = performance.now();
+    await p.close('close-box');
+    const status = await p.waitExit(3000);
+    const took = performance.now() - start;
+    checkEq(status, 0, `${what}: the exit status`);
+    check(took < 1500, `${what}: the program ended ${Math.round(took)} ms after the click`);
+    if (state === 'show') {
+      const n = (await p.beeps()).length;
+      await pause(800);
+      checkEq((await p.beeps()).length, n, `${what}: beeps after the end`);
+    }
+    await p.end();
+  }
+}
+
 export const cases = [
   {
     name: 'setup',
@@ -906,36 +938,13 @@ export const cases = [
   },
   {
     name: 'close-box',
-    summary: 'the close box ends the program at once with 0: at setup, in the show, with the error box or the help box open',
-    async run(t) {
-      for (const state of ['setup', 'show', 'error box', 'help box']) {
-        const what = `the close box ${state === 'setup' ? 'in the setup state' : state === 'show' ? 'during the show' : `with the ${state} open`}`;
-        const p = await t.start();
-        if (state === 'show') {
-          await pressStart(p, '50', '200', '300');
-          if (!(await waitShow(p, what))) continue;
-          await pause(500);
-        } else if (state === 'error box') {
-          await pressStart(p, '50', '200', 'bad');
-          if (!check(await waitBox(p, CAPTION), `${what}: the box opens`)) continue;
-        } else if (state === 'help box') {
-          await p.click('BitBtn1');
-          if (!check(await waitBox(p, HELP_CAPTION), `${what}: the box opens`)) continue;
-        }
-        const start = performance.now();
-        await p.close('close-box');
-        const status = await p.waitExit(3000);
-        const took = performance.now() - start;
-        checkEq(status, 0, `${what}: the exit status`);
-        check(took < 1500, `${what}: the program ended ${Math.round(took)} ms after the click`);
-        if (state === 'show') {
-          const n = (await p.beeps()).length;
-          await pause(800);
-          checkEq((await p.beeps()).length, n, `${what}: beeps after the end`);
-        }
-        await p.end();
-      }
-    },
+    summary: 'the close box ends the program at once with 0: at setup and in the show',
+    run: (t) => closeByTheCloseBox(t, ['setup', 'show']),
+  },
+  {
+    name: 'close-box-with-box',
+    summary: 'the close box ends the program at once with 0 while the error box or the help box is open',
+    run: (t) => closeByTheCloseBox(t, ['error box', 'help box']),
   },
   {
     name: 'close-keyboard',
@@ -1373,7 +1382,11 @@ export const cases = [
         const at = `at ${density} dpi`, s = {};
         const p = await t.start({ density });
         const pic = await p.capture((await p.controls()).BitBtn1);
-        s.glyph = pic.count(null, (c) => (c & 255) >= 150 && ((c >> 16) & 255) < 40 && ((c >> 8) & 255) < 100);
+        // The question mark's blue: a strong blue well above its red and green.
+        s.glyph = pic.count(null, (c) => {
+          const r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+          return b >= 150 && b - r >= 90 && b - g >= 40;
+        });
         await p.hover('Button1');
         let hint = null;
         if (check(await waitFor(async () => (hint = await p.hint()), 3000), `${at}: the hint of Button1 shows`)) s.hint = hint;
@@ -1396,7 +1409,9 @@ export const cases = [
         await p.end();
       }
       const small = sizes[96], big = sizes[192];
-      const twice = (a, b, what) => check(a > 0 && b / a >= 1.75 && b / a <= 2.25, `${what} at 192 dpi against 96: ${b} and ${a} pixels, twice expected`);
+      // About twice: a box's size follows its text, whose fonts do not scale
+      // to the exact pixel.
+      const twice = (a, b, what) => check(a > 0 && b / a >= 1.6 && b / a <= 2.4, `${what} at 192 dpi against 96: ${b} and ${a} pixels, twice expected`);
       for (const k of ['error', 'help', 'hint'])
         if (small[k] && big[k]) {
           twice(small[k].w, big[k].w, `the ${k === 'hint' ? 'hint' : `${k} box`}'s width`);

@@ -44,6 +44,7 @@ export const skip = {
   },
   wine: {
     ...desktop,
+    'close-box-with-box': 'Windows disables a window while its box is open, and a disabled window takes no click on its close box: the box is closed first',
     'density-setting': 'Wine reads LogPixels as a number',
     'display-depth': 'the Wine desktop runs at the depth of its Xvfb',
     'no-window-manager': 'Wine\'s desktop is the window manager',
@@ -73,7 +74,6 @@ const webkitBox = 'the first error box ends the page in WebKit (RangeError: Maxi
 export const todo = {
   wine: {
     'long-texts': 'Wine\'s message box grows with its text past the screen\'s edges, and an entry takes 30,000 characters at most',
-    'close-box': 'a window that a box has disabled takes no click on its close box, by Windows\' rules',
     'start-failure': 'velmora.exe says nothing where a failed start-up can be read: only Wine\'s own diagnostic, hidden here, names the display',
   },
   native: {
