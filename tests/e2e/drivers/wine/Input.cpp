@@ -74,10 +74,20 @@ void MoveTo(int x, int y) {
   Send({i});
 }
 
+// Whether the window at x, y is a hint (a tooltip) of some program.
+bool IsHintAt(int x, int y) {
+  wchar_t name[64] = {};
+  HWND at = WindowFromPoint(POINT{x, y});
+  return at && GetClassNameW(at, name, 64) && lstrcmpiW(name, L"tooltips_class32") == 0;
+}
+
 void Click(const Request& r, Obj& out) {
   const int x = (int)r.Num("x"), y = (int)r.Num("y");
   MoveTo(x, y);
   Pause(20);
+  // A hint that showed where the pointer was goes when the program sees the
+  // pointer move; a person's press comes after that, not onto the hint.
+  for (int waited = 0; waited < 1000 && IsHintAt(x, y); waited += 10) Pause(10);
   INPUT in[2] = {};
   in[0].type = in[1].type = INPUT_MOUSE;
   in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
