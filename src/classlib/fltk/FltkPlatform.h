@@ -66,6 +66,9 @@ struct FltkForm : FltkNode {
   // With no window manager the backend maximizes by itself.
   bool selfMaximized = false;
   int normalX = 0, normalY = 0, normalW = 0, normalH = 0;
+  // Where the outer frame goes when the window first shows (FltkForms.cpp).
+  bool placed = false;
+  int placeLeft = 0, placeTop = 0;
   // Drawing the batch: a GC of the window's depth, and a 1-bit band as stipple.
   GC gc = nullptr;
   Pixmap band = 0;
@@ -147,6 +150,7 @@ class FltkPlatform final : public PlatformBase {
   // Writes what desktops and tools read of a shown window of ours: the
   // process that owns it and its title in every title property.
   void DescribeWindow(Fl_Window& window);
+  void PlaceFrame(FltkForm& form);  // the outer frame at the stored place (FltkForms.cpp)
 
   // Keys (FltkInput.cpp). FormKey: true when a key the focused control left
   // alone ends at the form. ButtonKey: what a focused button does with a key.
