@@ -71,11 +71,7 @@ const pageFaults = {
 const webkitBox = 'the first error box ends the page in WebKit (RangeError: Maximum call stack size exceeded)';
 
 export const todo = {
-  native: {
-    'display-depth': 'the box text is read by OCR, which runs "not a" together',
-    'conversion-rejected': 'box texts are read by OCR, which loses quotes next to one another, spaces, tabs and some letters ("\'\' is", "$G", "[5 not")',
-    'long-texts': 'a text taller than the screen is cut at the box\'s bottom, its last words out of reach; OCR reads the 5,001 digits a few characters off',
-  },
+  native: {},
   chromium: { ...pageFaults },
   firefox: {
     ...pageFaults,
