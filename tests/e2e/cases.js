@@ -1,7 +1,7 @@
 // The program's cases, written once for every target: what a user does and
 // sees, through the primitives of README.md. Coordinates are device pixels;
 // the stored layout is scaled by p.scale.
-import { Missing, check, checkEq, medianGap, note, pause, show, waitFor } from './lib/check.js';
+import { Missing, check, checkEq, checkText, medianGap, note, ocrForm, pause, show, waitFor } from './lib/check.js';
 import { CAPTION, CONTROLS, ENTRIES, FORM, HELP_CAPTION, HELP_LINES, byName, controlRect, errorText, scaled } from './lib/form.js';
 import { BLACK, WHITE, contains, inside, reddish, showRect } from './lib/picture.js';
 import { readFileSync } from 'node:fs';
@@ -56,7 +56,7 @@ async function waitShow(p, what, ms = 5000) {
 // The error box for the text of an entry, as a person reads it.
 async function expectErrorBox(p, box, text, what) {
   checkEq(box.caption, CAPTION, `${what}: the box's caption`);
-  checkEq(box.text, errorText(text), `${what}: the box's text`);
+  checkText(p, box.text, errorText(text), `${what}: the box's text`, box.readings);
   checkEq(box.icon, 'stop', `${what}: the box's icon`);
   checkEq(box.buttons.map((b) => b.name), ['OK'], `${what}: the box's buttons`);
   check(box.buttons[0] && box.buttons[0].focused, `${what}: the OK button has the focus`);
@@ -258,7 +258,7 @@ export const cases = [
       await p.key('Enter');
       const box = await waitBox(p, CAPTION);
       if (check(box, 'Enter at start presses the start button: the error box opens')) {
-        checkEq(box.text, errorText(''), 'the box after Enter at start');
+        checkText(p, box.text, errorText(''), 'the box after Enter at start', box.readings);
         await p.key('Enter');
         check(await waitNoBox(p), 'the box closes on Enter');
         checkEq(await p.focused(), 'Button1', 'after the box, the focus');
@@ -849,15 +849,23 @@ export const cases = [
         if (!check(box, `${name}: the error box opens`)) continue;
         const screen = (await p.window()).screen;
         const message = errorText(text);
-        check(box.text.length === message.length && box.text === message, `${name}: the box holds the whole text (${box.text.length} of ${message.length} characters)`);
+        // Where texts are read by OCR they compare in ocrForm, and what is
+        // read is what shows: the text's start, its last words below once scrolled to.
+        const form = p.textsReadByOcr ? ocrForm : squeeze;
+        if (p.textsReadByOcr) {
+          const read = ocrForm(box.text), whole = ocrForm(message);
+          check(read.length >= Math.min(whole.length, 2000) && whole.startsWith(read), `${name}: the box shows the text from its start (${read.length} of ${whole.length} characters read): ${show(box.text)}`);
+        } else {
+          check(box.text.length === message.length && box.text === message, `${name}: the box holds the whole text (${box.text.length} of ${message.length} characters)`);
+        }
         check(inside(box.frame, screen), `${name}: the box ${showRect(box.frame)} lies on the screen ${showRect(screen)}`);
         if (name.startsWith('5,001')) await p.shot();
         const first = await p.boxLine(box, 'first');
-        check(first.text.length >= 10 && message.startsWith(squeeze(first.text)), `${name}: the first line reads ${show(first.text)}`);
+        check(first.text.length >= 10 && form(message).startsWith(form(first.text)), `${name}: the first line reads ${show(first.text)}`);
         check(first.rect && inside(first.rect, box.frame) && inside(first.rect, screen), `${name}: the first line ${showRect(first.rect)} shows within the box ${showRect(box.frame)}`);
         const last = await p.boxLine(box, 'last');
         const end = squeeze(last.text);
-        check(end.length >= ERROR_END.length && message.endsWith(end), `${name}: the last line reads ${show(last.text)}`);
+        check(end.length >= ERROR_END.length && form(message).endsWith(form(end)), `${name}: the last line reads ${show(last.text)}`);
         check(last.rect && inside(last.rect, box.frame) && inside(last.rect, screen), `${name}: the last line ${showRect(last.rect)} shows within the box ${showRect(box.frame)}`);
         const ok = (await p.boxes())[0].buttons[0];
         check(ok && inside(ok, screen) && inside(ok, box.frame), `${name}: OK ${showRect(ok)} shows within the box on the screen`);

@@ -76,14 +76,6 @@ export const todo = {
     'long-texts': 'Wine\'s message box grows with its text past the screen\'s edges, and an entry takes 30,000 characters at most',
     'start-failure': 'velmora.exe says nothing where a failed start-up can be read: only Wine\'s own diagnostic, hidden here, names the display',
   },
-  native: {
-    setup: 'the client area, not the frame, lies at the stored place (FLTK asks for static gravity): the frame is at 191,94 for 192,114',
-    density: 'the client area, not the frame, lies at the stored place (FLTK asks for static gravity)',
-    'density-setting': 'the client area, not the frame, lies at the stored place (FLTK asks for static gravity)',
-    'display-depth': 'the client area, not the frame, lies at the stored place (FLTK asks for static gravity); the box text is read by OCR, which runs "not a" together',
-    'conversion-rejected': 'box texts are read by OCR, which loses quotes next to one another, spaces, tabs and some letters ("\'\' is", "$G", "[5 not")',
-    'long-texts': 'a text taller than the screen is cut at the box\'s bottom, its last words out of reach; OCR reads the 5,001 digits a few characters off',
-  },
   chromium: { ...pageFaults },
   firefox: {
     ...pageFaults,

@@ -1,6 +1,7 @@
 // FltkPlatform: modal boxes. A box is a window of our own that
 // fits the work area: its icon drawn here (a stop sign for errors), its text
-// (FltkBoxText.cpp), its buttons, all at the screen's density, and a nested
+// (FltkBoxText.cpp), which scrolls where it is taller than the screen has
+// room for, its buttons, all at the screen's density, and a nested
 // event loop in which the timers keep ticking; its close is reported before
 // the call returns.
 #include "FltkPlatform.h"
@@ -9,6 +10,7 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace ui {
@@ -22,6 +24,7 @@ constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 26;
 constexpr int kButtonGap = 8;
 constexpr int kTextSize = 14;
+constexpr int kScrollbarWidth = 16;
 constexpr int kTitleRoom = 100;  // the window manager's buttons beside the caption
 constexpr int kFrameRoom = 32;   // the window manager's frame around the box
 
@@ -105,6 +108,13 @@ class BoxWindow : public Fl_Window {
   }
 
   int handle(int event) override {
+    // A text that scrolls: the wheel anywhere over the box, and the keys a
+    // text view takes (the focus stays on the buttons).
+    if (text && event == FL_MOUSEWHEEL && Fl::event_dy()) {
+      text->ScrollBy(3L * Fl::event_dy());
+      return 1;
+    }
+    if (text && event == FL_KEYBOARD && ScrollKey(Fl::event_key())) return 1;
     // Enter presses the focused button, or the first.
     if (event == FL_KEYBOARD &&
         (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter) && !buttons.empty()) {
@@ -120,6 +130,21 @@ class BoxWindow : public Fl_Window {
   BoxResult result;
   bool canEscape = true;
   std::vector<Fl_Button*> buttons;
+  BoxTextWidget* text = nullptr;  // set when the text scrolls
+
+ private:
+  bool ScrollKey(int key) {
+    const long page = std::max(1L, text->Page() - 1);
+    switch (key) {
+      case FL_Up: text->ScrollBy(-1); return true;
+      case FL_Down: text->ScrollBy(1); return true;
+      case FL_Page_Up: text->ScrollBy(-page); return true;
+      case FL_Page_Down: text->ScrollBy(page); return true;
+      case FL_Home: text->ScrollTo(0); return true;
+      case FL_End: text->ScrollTo(text->Count()); return true;
+      default: return false;
+    }
+  }
 };
 
 void Answer(Fl_Widget* button, void* data) {
@@ -141,28 +166,42 @@ void FltkPlatform::DoOpenBox(Handle owner, const std::string& text, const std::s
             textSize = std::max(1, AtDensity(kTextSize)), titleRoom = AtDensity(kTitleRoom);
 
   // The box fits the work area: its text wrapped to the width left beside
-  // the icon, and cut where it would pass the bottom.
+  // the icon; a text taller than the room left above the buttons scrolls,
+  // wrapped again beside its scrollbar.
   int sx = 0, sy = 0, sw = 0, sh = 0;
   Fl::screen_work_area(sx, sy, sw, sh);
   const int iconW = hasIcon ? iconSize + pad : 0;
   fl_font(FL_HELVETICA, textSize);
-  // The lines that fit, not more: a text of megabytes wraps no further.
-  const int roomH = std::max(fl_height(), sh - kFrameRoom - 3 * pad - buttonHeight);
-  const std::size_t most = static_cast<std::size_t>(roomH / fl_height());
-  std::vector<std::string> lines = BoxLines(text, sw - kFrameRoom - 2 * pad - iconW, std::max<std::size_t>(1, most));
+  const int lineH = std::max(1, fl_height());
+  const int roomH = std::max(lineH, sh - kFrameRoom - 3 * pad - buttonHeight);
+  const std::size_t fit = std::max<std::size_t>(1, static_cast<std::size_t>(roomH / lineH));
+  const int roomW = sw - kFrameRoom - 2 * pad - iconW;
+  std::vector<std::string> lines = BoxLines(text, roomW, fit + 1);
+  const bool scrolls = lines.size() > fit;
+  const int barW = scrolls ? AtDensity(kScrollbarWidth) : 0, barGap = scrolls ? pad / 2 : 0;
+  if (scrolls) lines = BoxLines(text, roomW - barW - barGap, SIZE_MAX);
   int textW = 0;
-  for (const std::string& line : lines) textW = std::max(textW, static_cast<int>(fl_width(line.c_str())));
-  const int textH = static_cast<int>(lines.size()) * fl_height();
+  // A line's width a character at a time, as it was wrapped (a line of the
+  // screen's width is far below FLTK's 16-bit limit, but measured the same way).
+  for (const std::string& line : lines) textW = std::max(textW, static_cast<int>(fl_width(line.data(), static_cast<int>(line.size()))));
+  const int textH = static_cast<int>(std::min(lines.size(), fit)) * lineH;
   const int titleW = static_cast<int>(fl_width(caption.c_str())) + titleRoom;
   const int contentH = std::max(hasIcon ? iconSize : 0, textH);
   const int buttonsW = static_cast<int>(buttons.size()) * (buttonWidth + buttonGap) - buttonGap;
-  const int w = std::min(std::max({iconW + textW, buttonsW, titleW}) + 2 * pad, sw);
+  const int w = std::min(std::max({iconW + textW + barGap + barW, buttonsW, titleW}) + 2 * pad, sw);
   const int h = pad + contentH + pad + buttonHeight + pad;
 
   Fl_Group::current(nullptr);
   BoxWindow box(w, h, style.buttons);
   if (hasIcon) new BoxIconWidget(pad, pad + (contentH - iconSize) / 2, iconSize, style.icon);
-  new BoxTextWidget(pad + iconW, pad + (contentH - textH) / 2, textW + 1, textH, std::move(lines), textSize);
+  auto* textWidget = new BoxTextWidget(pad + iconW, pad + (contentH - textH) / 2, textW + 1, textH, std::move(lines), textSize);
+  if (scrolls) {
+    auto* bar = new Fl_Scrollbar(pad + iconW + textW + 1 + barGap, pad + (contentH - textH) / 2, barW, textH);
+    bar->type(FL_VERTICAL);
+    bar->clear_visible_focus();  // the focus stays on the buttons
+    textWidget->Scrolled(bar);
+    box.text = textWidget;
+  }
   int bx = (w - buttonsW) / 2;
   for (const ButtonInfo& info : buttons) {
     auto* button = new Fl_Button(bx, h - pad - buttonHeight, buttonWidth, buttonHeight, info.label);

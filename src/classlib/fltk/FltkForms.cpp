@@ -167,6 +167,8 @@ Handle FltkPlatform::CreateForm(const FormDesc& desc, Listener* listener) {
   window->callback(IgnoreCallback);
   if (desc.icon == Icon::Program) window->icon(&ProgramIcon());
 
+  form->placeLeft = outer.left;
+  form->placeTop = outer.top;
   form->widget = window;
   form->batch.Resize(width, height);
   byWidget_[window] = form;
@@ -237,12 +239,47 @@ void FltkPlatform::FormResized(FltkForm& form, int width, int height) {
     Dispatch([listener, width, height] { listener->Resized({width, height}); });
 }
 
+// FLTK asks the window manager for static gravity, which puts the client
+// area at the asked place and the frame above and left of it. The stored
+// place is the outer frame's: the hints ask for north-west gravity instead,
+// and the window is moved there again, which a window manager that has
+// already placed it takes as a move of its frame. Without a window manager
+// there is no frame, and the client area stays where it is, at that place.
+// Shown again later (a new X window after a hide), FLTK puts the client area
+// where it last was, which keeps the frame in place under static gravity.
+void FltkPlatform::PlaceFrame(FltkForm& form) {
+  const Window xid = fl_xid(form.window());
+  if (!xid) return;
+  form.placed = true;
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  long given = 0;
+  XGetWMNormalHints(fl_display, xid, hints, &given);
+  hints->flags |= PWinGravity | USPosition;
+  hints->win_gravity = NorthWestGravity;
+  hints->x = form.placeLeft;
+  hints->y = form.placeTop;
+  XSetWMNormalHints(fl_display, xid, hints);
+  XFree(hints);
+  XMoveWindow(fl_display, xid, form.placeLeft, form.placeTop);
+}
+
 void FltkPlatform::DoShowForm(Handle handle, ShowState state) {
   FltkForm* form = FormOf(handle);
   if (!form || !form->widget) return;
   Fl_Window* window = form->window();
+  // The first show holds the server until the frame's hints are written, so
+  // that a window manager reads them when it maps the window and never
+  // shows the frame at the place static gravity gives (seen in a test under
+  // openbox: a frame at 191,94 for a few ticks before it moved).
+  const bool first = !form->placed;
+  if (first) XGrabServer(fl_display);
   window->show();
   DescribeWindow(*window);
+  if (first) {
+    PlaceFrame(*form);
+    XUngrabServer(fl_display);
+  }
   if (state != ShowState::Normal) SetShowState(handle, state);
   XFlush(fl_display);
 }

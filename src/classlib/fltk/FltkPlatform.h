@@ -19,6 +19,7 @@
 #pragma once
 
 #include <FL/Fl.H>
+#include <FL/Fl_Scrollbar.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
@@ -66,6 +67,9 @@ struct FltkForm : FltkNode {
   // With no window manager the backend maximizes by itself.
   bool selfMaximized = false;
   int normalX = 0, normalY = 0, normalW = 0, normalH = 0;
+  // Where the outer frame goes when the window first shows (FltkForms.cpp).
+  bool placed = false;
+  int placeLeft = 0, placeTop = 0;
   // Drawing the batch: a GC of the window's depth, and a 1-bit band as stipple.
   GC gc = nullptr;
   Pixmap band = 0;
@@ -147,6 +151,7 @@ class FltkPlatform final : public PlatformBase {
   // Writes what desktops and tools read of a shown window of ours: the
   // process that owns it and its title in every title property.
   void DescribeWindow(Fl_Window& window);
+  void PlaceFrame(FltkForm& form);  // the outer frame at the stored place (FltkForms.cpp)
 
   // Keys (FltkInput.cpp). FormKey: true when a key the focused control left
   // alone ends at the form. ButtonKey: what a focused button does with a key.
@@ -219,17 +224,27 @@ int ToFlFontSize(int height);  // from a font height as the layout stores it
 std::string EscapeSymbols(const std::string& text);
 
 // A box's text (FltkBoxText.cpp): its first lines, up to most, every line
-// break as one and wrapped at spaces to at most width pixels in the current
-// font; and a widget that draws them as they are, from its top.
+// break as one, a tab as the spaces to the next stop of eight, and wrapped at
+// spaces to at most width pixels in the current font; and a widget that
+// draws them as they are, from the line its scrollbar (when it has one) is at.
 std::vector<std::string> BoxLines(const std::string& text, int width, std::size_t most);
 class BoxTextWidget : public Fl_Widget {
  public:
   BoxTextWidget(int x, int y, int w, int h, std::vector<std::string> lines, int size);
   void draw() override;
+  // A scrollbar beside the text, for a text taller than the widget.
+  void Scrolled(Fl_Scrollbar* bar);
+  // Moves the first line shown by lines (or to the first or last page); true when it moved.
+  bool ScrollBy(long lines);
+  bool ScrollTo(long line);
+  long Page() const;  // the lines that show at once
+  long Count() const { return static_cast<long>(lines_.size()); }
 
  private:
   std::vector<std::string> lines_;
   int size_;
+  long top_ = 0;
+  Fl_Scrollbar* bar_ = nullptr;
 };
 
 // The form's copy of its client area (FltkPixelCopy.cpp): a dense batch set

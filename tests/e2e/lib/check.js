@@ -42,6 +42,23 @@ export function checkEq(got, expected, what) {
   return same;
 }
 
+// A box's text as it can be compared where the driver reads it off the
+// screen by OCR (p.textsReadByOcr): letters of one case, with no spaces and
+// no quotes, which OCR loses or doubles ("''is", "nota", "Снег''"). Every
+// other character counts: a wrong digit, a missing or changed word still
+// differs.
+export const ocrForm = (s) => s.toLowerCase().replace(/[\s'"`\u00b4\u2018-\u201f]/g, '');
+
+// A text the program shows compared with the one expected: exactly, or in
+// ocrForm where the driver reads texts by OCR, where one of the driver's
+// readings (readings, the other ways it read the same picture) must match.
+export function checkText(p, got, expected, what, readings = []) {
+  if (!p.textsReadByOcr) return checkEq(got, expected, what);
+  const same = [got, ...readings].some((r) => ocrForm(r) === ocrForm(expected));
+  if (!same) record.failures.push(`${caller()}: ${what} (read by OCR, compared without case, spaces or quotes): got ${[got, ...readings].map(show).join(' or ')}, expected ${show(expected)}`);
+  return same;
+}
+
 // A measured fact the case's report carries, pass or fail.
 export function note(text) {
   record.notes.push(text);

@@ -8,7 +8,7 @@ import { pause, waitFor } from '../../lib/check.js';
 import { track } from './desk.js';
 import { CAPTION, CONTROLS, byName, controlRect } from '../../lib/form.js';
 import { Picture, overlap, reddish } from '../../lib/picture.js';
-import { Reader, bands, caret, clip, commonest, dotted, inked, runs, shows, shrink } from './read.js';
+import { Reader, bands, caret, clip, commonest, dotted, inked, lum, runs, shows, shrink } from './read.js';
 
 // The ways of handing a pasted text over that the paste case tries: with
 // its size, how it is sent, and whether it must land.
@@ -43,6 +43,9 @@ export class NativeProgram {
     this.options = options;
     this.scale = options.scale;
     this.reader = reader;
+    // Box texts come from tesseract: the table compares them as lib/check.js's
+    // ocrForm says, with box.readings the other ways the text was read.
+    this.textsReadByOcr = true;
     this.err = '';
     this.status = undefined;
     this.started = now();
@@ -215,9 +218,30 @@ export class NativeProgram {
       modal: w.transientFor === this.main || w.states.includes('_NET_WM_STATE_MODAL'),
       text: '', lines: [],
     };
+    // A text that scrolls has its scrollbar at its right: columns inked from
+    // the text's top to its bottom, which no line of text paints.
+    const textBottom = row ? row.y - 2 : c.y + c.h - 2;
+    let bar = null;
+    if (row) {
+      const tall = (x) => pic.count({ x, y: c.y + 2, w: 1, h: textBottom - (c.y + 2) }, (col) => Math.abs(lum(col) - lum(face)) > 12);
+      for (let x = c.x + c.w - 3; x > c.x + c.w * 0.6; --x) {
+        if (tall(x) * 10 < (textBottom - (c.y + 2)) * 6) {
+          if (bar) break;
+          continue;
+        }
+        bar = bar ? { ...bar, x, w: bar.x + bar.w - x } : { x, w: 1 };
+      }
+    }
+    box.scrolls = !!bar;
     if (withText && row) {
-      const area = { x: textLeft - 2, y: c.y + 2, w: c.x + c.w - textLeft, h: row.y - 2 - (c.y + 2) };
+      const textRight = bar ? bar.x - 2 : c.x + c.w;
+      const area = { x: textLeft - 2, y: c.y + 2, w: textRight - textLeft, h: textBottom - (c.y + 2) };
       box.lines = await this.boxLines(pic, area, textLeft, unit, stop);
+      // A short error text is read a second way too, black and white, which
+      // reads lone quotes, signs and some letters that the grey reading
+      // gets wrong, and gets others wrong itself ("abc" as "абс").
+      if (stop && box.lines.length <= 3)
+        box.readings = [(await this.boxLines(pic, area, textLeft, unit, stop, true)).map((l) => l.text).join('\n')];
       // The box wraps only at its widest, the screen's width: there a line
       // that ends where the next one's first word would not have fitted
       // joins the next with the space it broke at; any other line ended at
@@ -237,8 +261,8 @@ export class NativeProgram {
   // The lines of a box's text: their words as read, one space apart, their
   // leading spaces from how far right of the text's edge they begin (a
   // space of the box's font is SPACE pixels at 96 dpi).
-  async boxLines(pic, area, textLeft, unit, stopped) {
-    const words = await this.reader.words(pic, area, 6, 'box-text', stopped ? 'eng+rus' : 'rus+eng');
+  async boxLines(pic, area, textLeft, unit, stopped, sharp = false) {
+    const words = await this.reader.words(pic, area, 6, 'box-text', stopped ? 'eng+rus' : 'rus+eng', sharp);
     const lines = [];
     for (const w of words) {
       let l = lines.find((k) => k.key === w.line);
@@ -263,8 +287,15 @@ export class NativeProgram {
     });
   }
 
+  // The first or last line as a user reaches it: in a text that scrolls,
+  // Home or End (the box has the focus) brings it into view first.
   async boxLine(box, which) {
-    const fresh = (await this.boxes()).find((b) => b.id === box.id) || box;
+    let fresh = (await this.boxes(undefined, { text: false })).find((b) => b.id === box.id) || box;
+    if (fresh.scrolls) {
+      await this.key(which === 'first' ? 'Home' : 'End');
+      await pause(200);
+    }
+    fresh = (await this.boxes()).find((b) => b.id === box.id) || box;
     const lines = fresh.lines || [];
     const l = which === 'first' ? lines[0] : lines[lines.length - 1];
     return l ? { text: l.text, rect: l.rect } : { text: '', rect: null };

@@ -10,7 +10,7 @@ import { join } from 'node:path';
 import { encodePng } from '../../lib/png.js';
 import { run } from './desk.js';
 
-const lum = (c) => ((((c >> 16) & 255) * 3 + ((c >> 8) & 255) * 6 + (c & 255)) / 10);
+export const lum = (c) => ((((c >> 16) & 255) * 3 + ((c >> 8) & 255) * 6 + (c & 255)) / 10);
 const BLACK = 0, WHITE = 0xffffff;
 export const dark = (c) => c >= 0 && lum(c) < 90;
 
@@ -40,8 +40,10 @@ export class Reader {
   }
 
   // The words tesseract finds in rect of pic, each with its place on the
-  // screen and its line: [{ text, x, y, w, h, line }].
-  async words(pic, rect, psm, label, lang = 'rus+eng') {
+  // screen and its line: [{ text, x, y, w, h, line }]. sharp: the scaled
+  // picture made black and white first, which read a box's lone quotes,
+  // signs and letters ("'-' is", "$G") right where the grey edges did not.
+  async words(pic, rect, psm, label, lang = 'rus+eng', sharp = false) {
     const r = clip(rect, pic.where);
     if (r.w <= 0 || r.h <= 0) return [];
     const rgba = Buffer.alloc(r.w * r.h * 4);
@@ -50,13 +52,13 @@ export class Reader {
         const c = pic.at(r.x + x, r.y + y), o = (y * r.w + x) * 4;
         rgba[o] = (c >> 16) & 255, rgba[o + 1] = (c >> 8) & 255, rgba[o + 2] = c & 255, rgba[o + 3] = 255;
       }
-    const key = createHash('sha1').update(rgba).update(`${r.w}x${r.h}/${psm}/${lang}`).digest('hex');
+    const key = createHash('sha1').update(rgba).update(`${r.w}x${r.h}/${psm}/${lang}/${sharp}`).digest('hex');
     let found = this.cache.get(key);
     if (!found) {
       const file = join(this.work, `ocr-${++this.count}-${label}.png`);
       writeFileSync(file, encodePng(r.w, r.h, rgba));
       const big = `${file.slice(0, -4)}-4x.png`;
-      await run('convert', [file, '-resize', '400%', big]);
+      await run('convert', [file, '-resize', '400%', ...(sharp ? ['-threshold', '60%'] : []), big]);
       const tsv = (await run('tesseract', [big, '-', '-l', lang, '--psm', String(psm), 'tsv'],
         { ...process.env, OMP_THREAD_LIMIT: '1' }, undefined, 120000)).toString('utf8');
       found = [];
