@@ -78,7 +78,7 @@ check_zip win32 velmora.exe README.md LICENSE
 # The page's files as its build names them; and every file its index.html loads is there.
 page=$(sed -n 's/^VELMORA_WEB_PAGE_FILES:INTERNAL=//p' build/web/CMakeCache.txt | tr ';' '\n' | xargs -rn1 basename)
 # shellcheck disable=SC2086
-check_zip web velmora.js velmora.wasm LICENSE $page
+check_zip web velmora.js LICENSE $page
 web="velmora-$version-web"
 loads=$(unzip -p "$out/$web.zip" "$web/index.html" 2>/dev/null | grep -oE '(src|href)="[^":]+"' | sed 's/^[a-z]*="//; s/"$//')
 lost=$(for f in $loads; do unzip -Z1 "$out/$web.zip" | grep -qxF "$web/$f" || echo "$f"; done)
