@@ -103,7 +103,12 @@ async function ticksTable(browser, url, lines) {
       allSame &&= same;
       const reps = count >= 1e6 ? 5 : count >= 1e4 ? 7 : 21;
       const perReps = count >= 1e6 ? 3 : reps;
-      const k = Math.max(1, Math.ceil(10000 / count));
+      // Ticks a timing: as many as make about 20 ms, at most 10^4 dots' worth.
+      // A tick's fixed cost differs by engine (WebKit waits about 0.5 ms for
+      // the canvas to hold its pixels; 10^4 ticks of one dot a timing would
+      // run for minutes there).
+      const one = await page.evaluate((s, n) => bench.canvasTicks(s, n, 5), seed, count) / 5;
+      const k = Math.max(1, Math.min(Math.ceil(10000 / count), Math.ceil(20 / Math.max(one, 0.001))));
       const per = [], can = [];
       for (let rep = 0; rep < reps; ++rep) {
         if (rep < perReps) per.push(await page.evaluate((s, n, kk) => bench.perPixelTicks(s, n, kk), seed + rep * 100, count, k));

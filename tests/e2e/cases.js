@@ -513,8 +513,12 @@ export const cases = [
         }
       };
       await phase(500);
-      const second = await p.now();
+      // A press is timed when its click is delivered: a driver takes a while
+      // to find the button and move there (about 150 ms in WebKit's).
+      const aiming = await p.now();
       await p.click('Button1');
+      const second = await p.now();
+      const lag = second - aiming;
       await p.hover(null);
       if (!check(await waitBox(p, CAPTION), 'the second start fails on Edit3 too')) return;
       ticks = await watch(2300);
@@ -527,13 +531,14 @@ export const cases = [
       await waitNoBox(p);
       await p.fill('Edit3', '0');
       last = ticks[ticks.length - 1];
+      const aim = (((300 - lag) % 700) + 700) % 700;
       for (;;) {
         const since = ((await p.now()) - last) % 700;
-        if (since >= 300 && since < 360) break;
+        if (since >= aim && since < aim + 60) break;
         await pause(5);
       }
-      const third = await p.now();
       await p.click('Button1');
+      const third = await p.now();
       await p.hover(null);
       if (!(await waitShow(p, 'the third start'))) return;
       const big = (await p.window()).client;

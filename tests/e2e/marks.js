@@ -34,6 +34,7 @@ export const skip = {
     density: 'WebKitGTK scales a screen by whole numbers only (GDK_SCALE): no ratio of 1.5; the ratios case runs 1, 2 and 3',
     phone: 'WebKitWebDriver has no phone to emulate: no viewport meta to honour, no touch screen',
     'small-screen': 'MiniBrowser keeps its window at least 447 CSS pixels wide: no screen of 320x480',
+    're-arm': 'WebKitWebDriver\'s screenshots come about 300 ms apart and can show the frame before the last: a tick cannot be timed closer than the 330 ms that tell the old beat from a restarted one',
   },
   native: {
     ...desktop,
@@ -53,45 +54,15 @@ export const skip = {
   },
 };
 
-// The page's known faults, the same in every engine where nothing else says.
-const pageFaults = {
-  frame: 'the page draws a darker line outside the right and bottom borders, so the frame shows 170x144',
-  'long-texts': 'the page keeps a box text on one line, cut at the box\'s right edge',
-  density: 'the page sizes its canvas in CSS pixels: at a ratio of 1.5 or 2 a dot is a grey smudge',
-  ratios: 'the page sizes its canvas in CSS pixels: at a ratio other than 1 a dot is a grey smudge, and a zoom leaves it so',
-  'close-keyboard': 'the page has no window menu and does not take Alt+F4',
-  'start-failure': 'a page that cannot load stays blank with no exit status, or offers a start again that fails the same way',
-  'small-screen': 'the window keeps its stored place on a small screen: the close box and Пуск lie off it',
-  phone: 'the page has no viewport meta: a phone lays it out 980 CSS pixels wide, its close box a few device pixels',
-  'nul-in-entry': 'the page reads an entry\'s text up to its first NUL',
-  'from-disk': 'the page fetches velmora.wasm, which the browser refuses to a file:// page: it stays blank',
-};
-
-// WebKit's interpreter lets an exception thrown through an indirect call
-// escape its catch: the first error box ends the page.
-const webkitBox = 'the first error box ends the page in WebKit (RangeError: Maximum call stack size exceeded)';
-
+// Known failures: what a target does not do yet, or a bound of its own that a case meets.
 export const todo = {
   wine: {
     'long-texts': 'Wine\'s message box grows with its text past the screen\'s edges, and an entry takes 30,000 characters at most',
     'start-failure': 'velmora.exe says nothing where a failed start-up can be read: only Wine\'s own diagnostic, hidden here, names the display',
   },
-  chromium: { ...pageFaults },
-  firefox: {
-    ...pageFaults,
-  },
+  chromium: {},
+  firefox: {},
   webkit: {
-    ...pageFaults,
-    setup: webkitBox,
-    'conversion-rejected': webkitBox,
-    'error-box': webkitBox,
-    're-arm': webkitBox,
-    'many-dots': webkitBox,
-    'maximize-clears': webkitBox,
-    // Then WebKit keeps at most 524,288 characters in an input element.
-    'long-texts': `${webkitBox}; and WebKit cuts an entry of 2 MB to 524,288 characters`,
-    beep: webkitBox,
-    'close-box': webkitBox,
-    'nul-in-entry': webkitBox,
+    'long-texts': 'WebKit cuts the value of an input element to 524,288 characters: an entry of 2 MB is cut, and the box quotes what is left',
   },
 };

@@ -112,12 +112,16 @@ var ConformancePage = (function (P) {
     }
     return setAttribute.call(this, name, value);
   };
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-    const id = windowOf(this.canvas);
-    if (id >= 0) log.push([kPixels, id]);
-    return put.apply(this, args);
-  };
+  // Pixels reach a window's canvas put from the program's memory, or filled
+  // one by one where the page fills a single pixel.
+  for (const name of ['putImageData', 'fillRect']) {
+    const draw = CanvasRenderingContext2D.prototype[name];
+    CanvasRenderingContext2D.prototype[name] = function (...args) {
+      const id = windowOf(this.canvas);
+      if (id >= 0) log.push([kPixels, id]);
+      return draw.apply(this, args);
+    };
+  }
   const show = HTMLDialogElement.prototype.show;
   HTMLDialogElement.prototype.show = function () {
     log.push([kBox, 0]);

@@ -26,6 +26,18 @@ class WebKitProgram extends WebProgram {
     return undefined;
   }
 
+  // WebKitWebDriver now and then answers a script with "Could not parse
+  // script result" (once in a run of the table, at a different read each
+  // time); a read changes nothing, so it is asked once more.
+  async read(what, ...args) {
+    try {
+      return await super.read(what, ...args);
+    } catch (e) {
+      if (!/Could not parse script result/.test(e && e.message)) throw e;
+      return super.read(what, ...args);
+    }
+  }
+
   // The page's errors reach the driver only when it asks.
   async log() {
     await this.page.drain().catch(() => {});

@@ -39,6 +39,17 @@ export class Picture {
     for (let y = y0; y < y1; ++y) for (let x = x0; x < x1; ++x) if (pred(this.at(x, y), x, y)) ++n;
     return n;
   }
+  // The part r of the picture as a picture of its own; what of r lies
+  // outside this one is left transparent black.
+  cut(r) {
+    const rgba = new Uint8Array(r.w * r.h * 4);
+    const x0 = Math.max(r.x, this.where.x), x1 = Math.min(r.x + r.w, this.where.x + this.width);
+    for (let y = Math.max(r.y, this.where.y); y < Math.min(r.y + r.h, this.where.y + this.height) && x1 > x0; ++y) {
+      const from = ((y - this.where.y) * this.width + (x0 - this.where.x)) * 4;
+      rgba.set(this.rgba.subarray(from, from + (x1 - x0) * 4), ((y - r.y) * r.w + (x0 - r.x)) * 4);
+    }
+    return new Picture(rgba, { ...r });
+  }
   save(file) {
     writeFileSync(file, encodePng(this.width, this.height, this.rgba));
   }

@@ -39,6 +39,8 @@ export function launchFirefox(profile, { screen = FIREFOX_SCREEN } = {}) {
     headless: true,
     userDataDir: profile,
     defaultViewport: { width: screen.width, height: screen.height },
+    // A command that gets no answer fails within a case's time, not after 180 s.
+    protocolTimeout: 60000,
     extraPrefsFirefox: {
       // No sound server here: a mock output lets an AudioContext run.
       'media.cubeb.force_mock_context': true,

@@ -70,12 +70,13 @@
   }
 
   function keyOnBox(entry, e) {
-    if (e.key === 'Escape') {
+    const key = P.key(e);
+    if (key === 'Escape') {
       e.preventDefault();
       // Escape means Cancel, or OK where OK is the only way out.
       if (entry.names.includes('Cancel')) closeBox(entry, kBoxResults.Cancel);
       else if (entry.names.length === 1) closeBox(entry, kBoxResults.OK);
-    } else if (e.key === 'Tab') {
+    } else if (key === 'Tab') {
       e.preventDefault();
       const at = entry.buttons.indexOf(document.activeElement);
       const n = entry.buttons.length;

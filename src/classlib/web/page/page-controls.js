@@ -55,7 +55,7 @@
   // Tab and Shift+Tab walk the window's controls in their order, round;
   // the browser's own walk would leave the window.
   function keyOnForm(form, e) {
-    if (e.key !== 'Tab' || e.altKey || e.ctrlKey || e.metaKey) return;
+    if (P.key(e) !== 'Tab' || e.altKey || e.ctrlKey || e.metaKey) return;
     e.preventDefault();
     const order = form.tabOrder.map((id) => P.windows.get(id)).filter(canFocus);
     if (!order.length) return;

@@ -60,14 +60,15 @@
   }
 
   function keyOnMenu(e) {
-    if (e.key === 'Enter' || e.key === ' ') {
+    const key = P.key(e);
+    if (key === 'Enter' || key === ' ') {
       e.preventDefault();
       choose();
-    } else if (e.key === 'Escape' || (e.altKey && (e.code === 'Space' || e.key === ' '))) {
+    } else if (key === 'Escape' || (e.altKey && key === ' ')) {
       e.preventDefault();
       e.stopPropagation();
       closeMenu(true);
-    } else if (e.key === 'Tab' || e.key.startsWith('Arrow')) {
+    } else if (key === 'Tab' || key.startsWith('Arrow')) {
       e.preventDefault();  // the one item keeps the focus
     }
   }
@@ -75,13 +76,14 @@
   // The window keys, wherever the focus is on the page.
   document.addEventListener('keydown', (e) => {
     if (!e.altKey || e.ctrlKey || e.metaKey || menu) return;
-    if (e.key === 'F4') {
+    const key = P.key(e);
+    if (key === 'F4') {
       e.preventDefault();
       // With a box open the key goes to the box, as a desktop gives it the focus.
       if (P.boxes.length) return P.keyOnTopBox('Escape');
       const form = keyForm();
       if (form) P.tell('close_asked', form.id);
-    } else if (e.code === 'Space' || e.key === ' ') {
+    } else if (key === ' ' || e.code === 'Space') {
       e.preventDefault();
       if (P.boxes.length) return;
       const form = keyForm();

@@ -171,6 +171,8 @@
       canvas.width = width, canvas.height = height;
       form.image = null;
     }
+    // A canvas given a new size forgets its fill colour.
+    if (!form.image) form.fill = -1;
     // An image over the program's memory: nothing is copied until the put.
     // It is made again when the memory has grown (a new buffer) or moved.
     const i = form.image;
@@ -179,8 +181,23 @@
       const bytes = new Uint8ClampedArray(buffer, pointer, width * height * 4);
       form.image = {buffer, pointer, data: new ImageData(bytes, width, height)};
     }
+    // A single pixel (a dot) is filled in its colour, the same opaque pixel:
+    // a put is a call that costs far more in some engines (about 0.25 ms a
+    // put in WebKit, against a few microseconds a fill).
+    const context = form.context, bytes = form.image.data.data;
     for (let r = 0; r + 3 < rects.length; r += 4) {
-      form.context.putImageData(form.image.data, 0, 0, rects[r], rects[r + 1], rects[r + 2], rects[r + 3]);
+      const x = rects[r], y = rects[r + 1], w = rects[r + 2], h = rects[r + 3];
+      if (w === 1 && h === 1 && x >= 0 && y >= 0 && x < width && y < height) {
+        const o = (y * width + x) * 4;
+        const rgb = (bytes[o] << 16) | (bytes[o + 1] << 8) | bytes[o + 2];
+        if (rgb !== form.fill) {
+          context.fillStyle = '#' + (0x1000000 | rgb).toString(16).slice(1);
+          form.fill = rgb;
+        }
+        context.fillRect(x, y, 1, 1);
+      } else {
+        context.putImageData(form.image.data, 0, 0, x, y, w, h);
+      }
     }
   }
 

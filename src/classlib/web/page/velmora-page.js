@@ -71,6 +71,15 @@ var VelmoraPage = {
     return r > 0 && r < 64 ? r : 1;
   },
 
+  // The key a keydown names. Where a browser leaves its value unnamed
+  // ("Unidentified", as WebKit's automation does for a key pressed with
+  // Shift), the key's place on the keyboard names it.
+  key(e) {
+    if (e.key && e.key !== 'Unidentified') return e.key;
+    const byCode = {Tab: 'Tab', Escape: 'Escape', Enter: 'Enter', NumpadEnter: 'Enter', Space: ' ', F4: 'F4'};
+    return byCode[e.code] || (/^Arrow/.test(e.code) ? e.code : e.key || '');
+  },
+
   // Calls into the program, from an event of the page's own. A ratio that
   // changed unannounced (not every change fires an event) is a new size for
   // the windows first.
