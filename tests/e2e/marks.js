@@ -74,7 +74,6 @@ const webkitBox = 'the first error box ends the page in WebKit (RangeError: Maxi
 export const todo = {
   wine: {
     'long-texts': 'Wine\'s message box grows with its text past the screen\'s edges, and an entry takes 30,000 characters at most',
-    'start-failure': 'velmora.exe says nothing where a failed start-up can be read: only Wine\'s own diagnostic, hidden here, names the display',
   },
   chromium: { ...pageFaults },
   firefox: {

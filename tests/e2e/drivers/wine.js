@@ -437,11 +437,11 @@ export async function open(run) {
       return p;
     },
     // The ways velmora.exe cannot come up under Wine: no X display to show on.
-    startFailures: ['no-display', 'unserved-display'],
+    startFailures: ['wine-no-display', 'wine-unserved-display'],
     async startFailing(way) {
       const failEnv = { ...env };
-      if (way === 'no-display') delete failEnv.DISPLAY;
-      else if (way === 'unserved-display') failEnv.DISPLAY = `:${unservedDisplay()}`;
+      if (way === 'wine-no-display') delete failEnv.DISPLAY;
+      else if (way === 'wine-unserved-display') failEnv.DISPLAY = `:${unservedDisplay()}`;
       else throw new Missing(`start failure ${way}`);
       const r = await exec('wine', [exe], failEnv, 15000);
       return { status: r.code === null ? undefined : r.code, message: r.err.trim() };
