@@ -155,6 +155,8 @@ class WineProgram {
     this.pid = pid;
     this.trace = trace;
     this.scale = scale;
+    // Box texts are read from their controls, exactly.
+    this.textsReadByOcr = false;
   }
   ask(op, args = {}) {
     return this.agent.ask(op, { pid: this.pid, ...args });
