@@ -73,7 +73,8 @@ const webkitBox = 'the first error box ends the page in WebKit (RangeError: Maxi
 
 export const todo = {
   wine: {
-    'long-texts': 'Wine\'s message box grows with its text past the screen\'s edges, and an entry takes 30,000 characters at most',
+    // Its time grows with the square of the text: 30,000 characters take 0.25 s, 200,000 take 12 s.
+    'long-texts': 'Wine\'s edit control takes some twenty minutes to take a pasted text of 2 MB, so the 2 MB row outlives the case',
   },
   chromium: { ...pageFaults },
   firefox: {

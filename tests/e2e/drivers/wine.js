@@ -204,12 +204,16 @@ class WineProgram {
     });
   }
   async boxLine(box, which) {
-    let hwnd = box.hwnd;
-    if (!hwnd) {
-      const open = await this.ask('boxes');
-      const same = open.boxes.find((b) => b.caption === box.caption && b.text === box.text);
-      if (!same) throw new Error('that box is not open');
-      hwnd = same.hwnd;
+    const open = await this.ask('boxes');
+    const same = open.boxes.find((b) => (box.hwnd ? b.hwnd === box.hwnd : b.caption === box.caption && b.text === box.text));
+    if (!same) throw new Error('that box is not open');
+    const hwnd = same.hwnd;
+    // A text that scrolls inside its box is scrolled as a user does: a
+    // click into it, and Ctrl+Home or Ctrl+End.
+    if (same.scrolls) {
+      await this.click(middle(same.textRect));
+      await this.key(which === 'last' ? 'Ctrl+End' : 'Ctrl+Home');
+      await pause(200);
     }
     const m = await this.agent.ask('boxLine', { hwnd, which });
     return { text: m.text, rect: m.rect };
