@@ -73,8 +73,10 @@ const webkitBox = 'the first error box ends the page in WebKit (RangeError: Maxi
 
 export const todo = {
   wine: {
-    // Its time grows with the square of the text: 30,000 characters take 0.25 s, 200,000 take 12 s.
-    'long-texts': 'Wine\'s edit control takes some twenty minutes to take a pasted text of 2 MB, so the 2 MB row outlives the case',
+    // Without the limit, Wine's edit takes a paste in a time that grows with
+    // the square of its length (200,000 characters 12 s, 2 MB some twenty
+    // minutes), and the program does nothing else meanwhile.
+    'long-texts': 'an entry keeps the edit control\'s 30,000 characters, so the 2 MB text reaches the box cut',
   },
   chromium: { ...pageFaults },
   firefox: {

@@ -35,9 +35,6 @@ Handle Win32Platform::DoCreateControl(Handle formHandle, const ControlDesc& desc
   control->hwnd = hwnd;
   control->listener = listener;
   ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(form->font), FALSE);
-  // An entry takes a text of any length, typed or pasted, not the 30,000
-  // characters the system's edit keeps by default.
-  if (!isButton) ::SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0);
   if (desc.kind == ControlKind::HelpButton && state_->glyph)
     ::SendMessageW(hwnd, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(state_->glyph));
 
