@@ -1156,6 +1156,8 @@ export const cases = [
         checkEq(r.status, 1, `${way}: the exit status`);
         check(r.message && r.message.trim().length > 10, `${way}: it says why: ${show(r.message)}`);
         check(!/start (velmora )?again/i.test(r.message || ''), `${way}: it offers no start again that would fail the same way: ${show(r.message)}`);
+        const lines = (r.message || '').split('\n').map((l) => l.trim()).filter(Boolean);
+        check(new Set(lines).size === lines.length, `${way}: it says each thing once: ${show(r.message)}`);
         for (const part of startFailures[way] || []) check((r.message || '').includes(part), `${way}: it says ${show(part)}: ${show(r.message)}`);
       }
     },
@@ -1508,4 +1510,7 @@ export const startFailures = {
   'no-display': ['velmora: cannot open the X display: DISPLAY is not set'],
   'unserved-display': ['velmora: cannot open the X display', 'DISPLAY'],
   'no-fonts': ['velmora: ', 'font'],
+  // velmora.exe under Wine, which has no X display of its own to name.
+  'wine-no-display': ['velmora: cannot open its window', 'set DISPLAY'],
+  'wine-unserved-display': ['velmora: cannot open its window', 'DISPLAY=:'],
 };

@@ -57,8 +57,10 @@ export const skip = {
 // Known failures: what a target does not do yet, or a bound of its own that a case meets.
 export const todo = {
   wine: {
-    'long-texts': 'Wine\'s message box grows with its text past the screen\'s edges, and an entry takes 30,000 characters at most',
-    'start-failure': 'velmora.exe says nothing where a failed start-up can be read: only Wine\'s own diagnostic, hidden here, names the display',
+    // Without the limit, Wine's edit takes a paste in a time that grows with
+    // the square of its length (200,000 characters 12 s, 2 MB some twenty
+    // minutes), and the program does nothing else meanwhile.
+    'long-texts': 'an entry keeps the edit control\'s 30,000 characters, so the 2 MB text reaches the box cut',
   },
   chromium: {},
   firefox: {},

@@ -28,6 +28,48 @@ int ScreenPixelsPerInch() {
   return perInch > 0 ? perInch : 96;
 }
 
+// The program's name: its file's, without folder and extension.
+std::wstring ProgramName() {
+  wchar_t path[MAX_PATH] = {};
+  const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring name(path, n < MAX_PATH ? n : 0);
+  const size_t slash = name.find_last_of(L"\\/");
+  if (slash != std::wstring::npos) name.erase(0, slash + 1);
+  const size_t dot = name.rfind(L'.');
+  if (dot != std::wstring::npos && dot > 0) name.erase(dot);
+  return name.empty() ? L"velmora" : name;
+}
+
+// Says on the program's standard error, where it has one (a console, or the
+// shell that started it under Wine), why no window can open and what to do:
+// no box can show where no window can.
+void TellNoWindow() {
+  // Once: a box asked for later tries the window again, and fails the same way.
+  static bool told = false;
+  if (told) return;
+  told = true;
+  HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+  if (!err || err == INVALID_HANDLE_VALUE) return;
+  std::wstring line = ProgramName() + L": cannot open its window: there is no desktop to show it on; ";
+  wchar_t display[256] = {};
+  const DWORD n = ::GetEnvironmentVariableW(L"DISPLAY", display, 256);
+  if (n == 0)
+    line += L"start it in a desktop session (under Wine, set DISPLAY to a running X display, for example DISPLAY=:0)";
+  else if (n < 256)
+    line += L"check that DISPLAY=" + std::wstring(display) +
+            L" names a running X display that you may use, or start it in a desktop session";
+  else
+    line += L"check that DISPLAY names a running X display that you may use";
+  line += L"\n";
+  DWORD mode, written;
+  if (::GetConsoleMode(err, &mode)) {
+    ::WriteConsoleW(err, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    return;
+  }
+  const std::string bytes = Narrow(line);
+  ::WriteFile(err, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
 }  // namespace
 
 void Win32Platform::State::Init() {
@@ -61,8 +103,10 @@ void Win32Platform::State::Init() {
   // The application's own window: never shown, it owns the application's
   // boxes and receives the timers.
   if (!::CreateWindowExW(0, kApplicationClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                         instance, &application))
+                         instance, &application)) {
+    TellNoWindow();
     throw std::runtime_error("cannot create the application window");
+  }
 
   // The stock help glyph: the system's question-mark icon at glyph size,
   // 16 pixels at 96 pixels per inch and scaled with the screen as the forms.

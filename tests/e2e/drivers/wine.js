@@ -155,6 +155,8 @@ class WineProgram {
     this.pid = pid;
     this.trace = trace;
     this.scale = scale;
+    // Box texts are read from their controls, exactly.
+    this.textsReadByOcr = false;
   }
   ask(op, args = {}) {
     return this.agent.ask(op, { pid: this.pid, ...args });
@@ -202,12 +204,16 @@ class WineProgram {
     });
   }
   async boxLine(box, which) {
-    let hwnd = box.hwnd;
-    if (!hwnd) {
-      const open = await this.ask('boxes');
-      const same = open.boxes.find((b) => b.caption === box.caption && b.text === box.text);
-      if (!same) throw new Error('that box is not open');
-      hwnd = same.hwnd;
+    const open = await this.ask('boxes');
+    const same = open.boxes.find((b) => (box.hwnd ? b.hwnd === box.hwnd : b.caption === box.caption && b.text === box.text));
+    if (!same) throw new Error('that box is not open');
+    const hwnd = same.hwnd;
+    // A text that scrolls inside its box is scrolled as a user does: a
+    // click into it, and Ctrl+Home or Ctrl+End.
+    if (same.scrolls) {
+      await this.click(middle(same.textRect));
+      await this.key(which === 'last' ? 'Ctrl+End' : 'Ctrl+Home');
+      await pause(200);
     }
     const m = await this.agent.ask('boxLine', { hwnd, which });
     return { text: m.text, rect: m.rect };
@@ -437,11 +443,11 @@ export async function open(run) {
       return p;
     },
     // The ways velmora.exe cannot come up under Wine: no X display to show on.
-    startFailures: ['no-display', 'unserved-display'],
+    startFailures: ['wine-no-display', 'wine-unserved-display'],
     async startFailing(way) {
       const failEnv = { ...env };
-      if (way === 'no-display') delete failEnv.DISPLAY;
-      else if (way === 'unserved-display') failEnv.DISPLAY = `:${unservedDisplay()}`;
+      if (way === 'wine-no-display') delete failEnv.DISPLAY;
+      else if (way === 'wine-unserved-display') failEnv.DISPLAY = `:${unservedDisplay()}`;
       else throw new Missing(`start failure ${way}`);
       const r = await exec('wine', [exe], failEnv, 15000);
       return { status: r.code === null ? undefined : r.code, message: r.err.trim() };

@@ -279,6 +279,10 @@ size_t RedPixels(const RECT& r) {
   return n;
 }
 
+// A box's text that scrolls inside it: a control with a vertical scroll
+// bar that answers as a multiline edit does.
+bool Scrolls(HWND text) { return (GetWindowLongW(text, GWL_STYLE) & WS_VSCROLL) != 0; }
+
 std::string BoxJson(const Program& p, HWND box) {
   HWND focus = FocusOf(p);
   std::string buttons = "[";
@@ -304,6 +308,8 @@ std::string BoxJson(const Program& p, HWND box) {
   }
   HWND text = GetDlgItem(box, 0xFFFF);
   return Obj()
+      .Bool("scrolls", text && Scrolls(text))
+      .Raw("textRect", RectJson(text ? ClientScreenRect(text) : RECT{}))
       .Int("hwnd", (long long)(INT_PTR)box)
       .Str("caption", Utf8(TextOf(box)))
       .Str("text", text ? Utf8(Lines(TextOf(text))) : "")
@@ -339,11 +345,51 @@ struct Wrap {
   }
 };
 
+// The first or last line of a text that scrolls, where it shows now (null
+// where it is scrolled out of sight), from the lines the control itself
+// reports; measured in the message font.
+void ScrolledLine(const Request& r, HWND text, const std::wstring& s, Obj& out) {
+  auto ask = [&](UINT msg, WPARAM wp) {
+    DWORD_PTR v = 0;
+    SendMessageTimeoutW(text, msg, wp, 0, SMTO_ABORTIFHUNG, 5000, &v);
+    return (size_t)v;
+  };
+  const size_t lines = ask(EM_GETLINECOUNT, 0), first = ask(EM_GETFIRSTVISIBLELINE, 0);
+  const size_t line = r.Str("which") == "last" && lines ? lines - 1 : 0;
+  const size_t start = std::min(ask(EM_LINEINDEX, line), s.size());
+  const std::wstring shown = s.substr(start, std::min(ask(EM_LINELENGTH, start), s.size() - start));
+  NONCLIENTMETRICSW m = {};
+  m.cbSize = sizeof m;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = CreateFontIndirectW(&m.lfMessageFont);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW tm;
+  GetTextMetricsW(dc, &tm);
+  SIZE size = {};
+  GetTextExtentPoint32W(dc, shown.c_str(), (int)shown.size(), &size);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
+  const RECT client = ClientScreenRect(text);
+  const size_t visible = tm.tmHeight > 0 ? (size_t)(client.bottom - client.top) / tm.tmHeight : 0;
+  std::string rect = "null";
+  if (line >= first && line < first + visible) {
+    RECT where = client;
+    where.top += (LONG)(line - first) * tm.tmHeight;
+    where.bottom = where.top + tm.tmHeight;
+    where.right = std::min<LONG>(where.left + size.cx, client.right);
+    rect = RectJson(where);
+  }
+  out.Str("text", Utf8(Lines(shown))).Raw("rect", rect).Int("lines", (long long)lines).Int("firstShown", (long long)first);
+}
+
 void BoxLine(const Request& r, Obj& out) {
   HWND box = (HWND)(INT_PTR)r.Num("hwnd");
   HWND text = GetDlgItem(box, 0xFFFF);
   if (!IsWindow(box) || !text) throw Fail{"that box is not open"};
   const std::wstring s = TextOf(text);
+  if (Scrolls(text)) return ScrolledLine(r, text, s, out);
   NONCLIENTMETRICSW m = {};
   m.cbSize = sizeof m;
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0);
