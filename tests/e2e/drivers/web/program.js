@@ -201,6 +201,7 @@ export class WebProgram {
     this.page = page;
     this.scale = scale;
     this.errors = [];
+    this.textsReadByOcr = false;  // a box's text is read from the page's elements, exactly
   }
 
   // Waits until the window shows its five controls.
