@@ -1049,7 +1049,7 @@ export const cases = [
       // A tick of `dots` on the client area c: the new white device pixels, and those neither black nor white.
       const tick = async (p, c, dots) => {
         const a = await p.capture(c);
-        const b = await nextTick(p, c, a, 3000);
+        const b = await nextTick(p, c, a, 4000);
         return { drawn: b ? whiteIn(b, c) - whiteIn(a, c) : 0, grey: a.count(c, (col) => !bw(col)) };
       };
       let ran = 0;
@@ -1067,10 +1067,12 @@ export const cases = [
         const w = await p.window();
         check(Math.abs(w.client.w - FORM.clientWidth * ratio) <= 1 && Math.abs(w.client.h - FORM.clientHeight * ratio) <= 1,
           `${at}: the client area ${showRect(w.client)} is the stored 161x116 scaled`);
-        await pressStart(p, '700', '400', '0');
+        // Ticks far enough apart that a capture of the whole area at a
+        // high ratio (12 million device pixels at 3) never spans two.
+        await pressStart(p, '1500', '400', '0');
         if (!(await waitShow(p, at))) continue;
         const c = (await p.window()).client;
-        await nextTick(p, c, await p.capture(c), 3000);
+        await nextTick(p, c, await p.capture(c), 4000);
         const { drawn, grey } = await tick(p, c, 400);
         check(drawn <= 400 && drawn >= 385, `${at}: a tick of 400 dots made ${drawn} new white device pixels`);
         checkEq(grey, 0, `${at}: device pixels of the show neither black nor white`);
