@@ -7,8 +7,10 @@
 // Implements: every call of the seam on user32, gdi32, kernel32 and
 // comctl32, through the wide calls; the launch request (STARTUPINFO); the
 // density the system reports to the program.
-// Differs: a box is the system's MessageBoxW, whose nested loop runs inside
-// OpenBox, and its close is reported before OpenBox returns. A click never
+// Differs: a box is the system's MessageBoxW, or, for a text too big for the
+// work area, a dialog of the backend's own whose text scrolls (Boxes); the
+// nested loop of either runs inside OpenBox, and its close is reported
+// before OpenBox returns. A click never
 // activates a disabled window; an activation the system reports for one all
 // the same is refused, with nothing to hand on (the box is the system's).
 // The order in which changes reach the screen cannot be seen from outside
