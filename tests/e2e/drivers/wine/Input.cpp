@@ -64,14 +64,30 @@ void SendPaced(const std::vector<INPUT>& in) {
   Pause(20);
 }
 
-void MoveTo(int x, int y) {
-  SetCursorPos(x, y);
+// A pointer event at x, y on the screen: every event of a click carries its
+// place, so that a late motion from the desktop cannot move the press.
+INPUT PointerAt(int x, int y, DWORD flags) {
   INPUT i = {};
   i.type = INPUT_MOUSE;
   i.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
   i.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-  i.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  Send({i});
+  i.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return i;
+}
+
+void MoveTo(int x, int y) {
+  SetCursorPos(x, y);
+  Send({PointerAt(x, y, 0)});
+}
+
+// Waits until the pointer rests at x, y, moving it there again while not.
+void SettleAt(int x, int y) {
+  for (int waited = 0; waited < 1000; waited += 10) {
+    POINT at = {};
+    if (GetCursorPos(&at) && at.x == x && at.y == y) return;
+    MoveTo(x, y);
+    Pause(10);
+  }
 }
 
 // Whether the window at x, y is a hint (a tooltip) of some program.
@@ -85,16 +101,13 @@ void Click(const Request& r, Obj& out) {
   const int x = (int)r.Num("x"), y = (int)r.Num("y");
   MoveTo(x, y);
   Pause(20);
+  SettleAt(x, y);
   // A hint that showed where the pointer was goes when the program sees the
   // pointer move; a person's press comes after that, not onto the hint.
   for (int waited = 0; waited < 1000 && IsHintAt(x, y); waited += 10) Pause(10);
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_MOUSE;
-  in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  Send({in[0]});
+  Send({PointerAt(x, y, MOUSEEVENTF_LEFTDOWN)});
   Pause(30);
-  Send({in[1]});
+  Send({PointerAt(x, y, MOUSEEVENTF_LEFTUP)});
   Pause(30);
   out.Int("now", GetTickCount());
 }
