@@ -103,13 +103,6 @@ async function wholeTick(p, rect, from, ms) {
   return p.capture(rect);
 }
 
-// At most how many white device pixels a tick of dots may add at ratio r.
-// At a ratio that is no whole number the page's layout can come out one
-// device pixel off its canvas, which the browser then stretches by one row
-// or column; a dot that falls there shows twice. That fault of the page is
-// known and open; it allows two pixels more, never a dot drawn wider or grey.
-const mostWhite = (dots, r) => dots + (Number.isInteger(r) ? 0 : 2);
-
 // The times the white pixels of rect grew, over ms: a tick's time is the
 // middle between the capture before it and the one that saw it.
 async function tickTimes(p, rect, rects, ms) {
@@ -1051,7 +1044,7 @@ export const cases = [
         const a = first && await p.capture(c);
         const b = first && await wholeTick(p, c, a, 2000);
         const drawn = b ? whiteIn(b, c) - whiteIn(a, c) : 0;
-        check(drawn <= mostWhite(500, p.scale) && drawn >= 485, `${at}: a tick of 500 dots made ${drawn} new white device pixels`);
+        check(drawn <= 500 && drawn >= 485, `${at}: a tick of 500 dots made ${drawn} new white device pixels`);
         if (a) checkEq(a.count(c, (col) => !bw(col)), 0, `${at}: device pixels of the show neither black nor white`);
         await p.end();
       }
@@ -1090,7 +1083,7 @@ export const cases = [
         const c = (await p.window()).client;
         await wholeTick(p, c, await p.capture(c), 4000);
         const { drawn, grey } = await tick(p, c, 400);
-        check(drawn <= mostWhite(400, ratio) && drawn >= 385, `${at}: a tick of 400 dots made ${drawn} new white device pixels`);
+        check(drawn <= 400 && drawn >= 385, `${at}: a tick of 400 dots made ${drawn} new white device pixels`);
         checkEq(grey, 0, `${at}: device pixels of the show neither black nor white`);
         await p.end();
       }
@@ -1116,7 +1109,7 @@ export const cases = [
         check(whiteIn(first, c) <= 3 * 400, `${at}: ${whiteIn(first, c)} white device pixels just after the change (the show painted black again)`);
         await nextTick(p, c, first, 3000);
         const { drawn, grey } = await tick(p, c, 400);
-        check(drawn <= mostWhite(400, ratio) && drawn >= 385, `${at}: a tick of 400 dots made ${drawn} new white device pixels`);
+        check(drawn <= 400 && drawn >= 385, `${at}: a tick of 400 dots made ${drawn} new white device pixels`);
         checkEq(grey, 0, `${at}: device pixels of the show neither black nor white`);
       }
     },

@@ -12,6 +12,20 @@ import { Picture } from '../../lib/picture.js';
 // The screen every density gets, in device pixels: the page's viewport.
 export const SCREEN = { w: 1280, h: 1024 };
 
+// The screen nearest to w × h device pixels, no larger, that is whole CSS
+// pixels at the ratio: an emulated viewport is set in whole CSS pixels, and
+// one that is not whole device pixels (853 CSS pixels at 1.5 is 1279.5) is
+// rounded up by the browser's capture and stretched by a row or column,
+// which no screen does.
+export function wholeScreen({ w, h }, scale) {
+  const whole = (device) => {
+    let css = Math.floor(device / scale + 1e-9);
+    while (css > 1 && Math.abs(css * scale - Math.round(css * scale)) > 1e-9) css--;
+    return Math.round(css * scale);
+  };
+  return { w: whole(w), h: whole(h) };
+}
+
 // Runs in the page before its own scripts: the readers the driver calls.
 // They answer in CSS pixels.
 function pageReaders() {
@@ -183,7 +197,8 @@ export class WebProgram {
   static async openIn(context, url, { density, screen, scripts, phone }) {
     const page = await context.newPage();
     const scale = density / 96;
-    await page.setViewport({ width: Math.round(screen.w / scale), height: Math.round(screen.h / scale), deviceScaleFactor: scale,
+    screen = wholeScreen(screen, scale);
+    await page.setViewport({ width: screen.w / scale, height: screen.h / scale, deviceScaleFactor: scale,
                              ...(phone ? { isMobile: true, hasTouch: true } : {}) });
     for (const s of [audioTap, pageReaders, ...scripts]) await page.evaluateOnNewDocument(s);
     const p = new this(context, page, scale);
@@ -407,9 +422,9 @@ export class WebProgram {
   }
 
   async resizeScreen(w, h) {
-    this.screen = { w, h };
-    await this.page.setViewport({ width: Math.round(w / this.scale), height: Math.round(h / this.scale), deviceScaleFactor: this.scale,
-                                  ...(this.phone ? { isMobile: true, hasTouch: true } : {}) });
+    this.screen = wholeScreen({ w, h }, this.scale);
+    await this.page.setViewport({ width: this.screen.w / this.scale, height: this.screen.h / this.scale,
+                                  deviceScaleFactor: this.scale, ...(this.phone ? { isMobile: true, hasTouch: true } : {}) });
   }
 
   // The user zooms the page (or takes it to another screen): a CSS pixel
