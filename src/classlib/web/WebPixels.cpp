@@ -65,7 +65,7 @@ constexpr long long kPutCall = 2400;
 
 long long PutCost(const Rect& r) { return kPutCall + static_cast<long long>(r.width) * r.height; }
 
-Rect Around(const std::vector<Rect>& rects) {
+Rect Around(const std::vector<Rect>& rects) noexcept {
   int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
   for (const Rect& r : rects) {
     left = std::min(left, r.left), top = std::min(top, r.top);
@@ -74,22 +74,30 @@ Rect Around(const std::vector<Rect>& rects) {
   return {left, top, right - left, bottom - top};
 }
 
-void MarkDirty(WebForm& form, int left, int top, int right, int bottom) {
+// Never allocates: the list's room is reserved with the form's buffer
+// (Repaint), and it never holds more. Hence noexcept, which also keeps the
+// page's exception handling off the call, made once a pixel of a small batch.
+void MarkDirty(WebForm& form, int left, int top, int right, int bottom) noexcept {
   std::vector<Rect>& dirty = form.dirty;
   if (dirty.size() == WebForm::kDirtyRects) {
     // As many puts as that cost as much as a whole frame's: one around them all.
-    dirty.assign(1, Around(dirty));
+    const Rect around = Around(dirty);
+    dirty.front() = around;  // in place: nothing allocated
+    dirty.erase(dirty.begin() + 1, dirty.end());
   }
   dirty.push_back({left, top, right - left, bottom - top});
 }
 
 // The rectangles put one by one, or the one around them where that is cheaper.
-void Coalesce(std::vector<Rect>& dirty) {
+void Coalesce(std::vector<Rect>& dirty) noexcept {
   if (dirty.size() < 2) return;
   long long apart = 0;
   for (const Rect& r : dirty) apart += PutCost(r);
   const Rect around = Around(dirty);
-  if (PutCost(around) < apart) dirty.assign(1, around);
+  if (PutCost(around) < apart) {
+    dirty.front() = around;
+    dirty.erase(dirty.begin() + 1, dirty.end());
+  }
 }
 
 }  // namespace

@@ -98,9 +98,15 @@ mergeInto(LibraryManager.library, {
   },
 
   velmora_page_put_pixels__deps: ['$velmoraPage'],
+  // Called after every event that drew: the rectangles are read where they
+  // lie in the program's memory, and the call goes straight to the page,
+  // with no array made for it (a tick of a few dots costs little else).
   velmora_page_put_pixels: function (form, rgba, width, height, rects, count) {
-    velmoraPage('putPixels', [form, HEAPU8.buffer, rgba, width, height,
-                              HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count)]);
+    try {
+      VelmoraPage.putPixels(form, HEAPU8.buffer, rgba, width, height, HEAP32, rects >> 2, count);
+    } catch (e) {
+      console.error('velmora page: putPixels: ' + e);
+    }
   },
 
   velmora_page_start_timer__deps: ['$velmoraPage'],

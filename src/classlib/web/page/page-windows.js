@@ -162,8 +162,8 @@
   }
   watchRatio();
 
-  // rects: left, top, width, height, four ints a rectangle.
-  function putPixels(id, buffer, pointer, width, height, rects) {
+  // The count rectangles from ints[at]: left, top, width, height, four ints each.
+  function putPixels(id, buffer, pointer, width, height, ints, at, count) {
     const form = P.windows.get(id);
     if (!form || form.kind !== 'form' || width <= 0 || height <= 0) return;
     const canvas = form.canvas;
@@ -185,8 +185,9 @@
     // a put is a call that costs far more in some engines (about 0.25 ms a
     // put in WebKit, against a few microseconds a fill).
     const context = form.context, bytes = form.image.data.data;
-    for (let r = 0; r + 3 < rects.length; r += 4) {
-      const x = rects[r], y = rects[r + 1], w = rects[r + 2], h = rects[r + 3];
+    const end = Math.min(at + 4 * count, ints.length - 3);
+    for (let r = at; r < end; r += 4) {
+      const x = ints[r], y = ints[r + 1], w = ints[r + 2], h = ints[r + 3];
       if (w === 1 && h === 1 && x >= 0 && y >= 0 && x < width && y < height) {
         const o = (y * width + x) * 4;
         const rgb = (bytes[o] << 16) | (bytes[o + 1] << 8) | bytes[o + 2];
