@@ -25,7 +25,8 @@ Work g_work = Work::Dots;
 std::uint32_t g_seed = 1;
 long long g_count = 0;
 int g_ticks = 0;
-double g_loopMs = 0;  // the last tick's loop alone
+double g_loopMs = 0;  // the last tick's loop alone, when timed
+bool g_timeLoops = false;  // two clock reads a tick: off while the whole tick is timed
 
 // A listener whose ticks run the tick's loop; its timer's period is so long
 // that only the page's calls tick it.
@@ -40,6 +41,10 @@ class TickListener : public ui::Listener {
       return;
     }
     RandSeed = g_seed;
+    if (!g_timeLoops) {
+      CanvasLoop(g_form, g_count);
+      return;
+    }
     const double start = emscripten_get_now();
     CanvasLoop(g_form, g_count);
     g_loopMs = emscripten_get_now() - start;
@@ -76,6 +81,7 @@ EMSCRIPTEN_KEEPALIVE void bench_next_tick(std::uint32_t seed, double count) {
 
 EMSCRIPTEN_KEEPALIVE int bench_ticks() { return g_ticks; }
 EMSCRIPTEN_KEEPALIVE double bench_last_loop_ms() { return g_loopMs; }
+EMSCRIPTEN_KEEPALIVE void bench_time_loops(int on) { g_timeLoops = on != 0; }
 EMSCRIPTEN_KEEPALIVE int bench_client_width() { return g_form ? g_form->ClientWidth : 0; }
 EMSCRIPTEN_KEEPALIVE int bench_client_height() { return g_form ? g_form->ClientHeight : 0; }
 EMSCRIPTEN_KEEPALIVE double bench_heap_in_use() { return static_cast<double>(mallinfo().uordblks); }

@@ -71,7 +71,7 @@ try {
       if (rep < perPixelReps) per.push(await page.evaluate((s, n, k) => bench.perPixelTicks(s, n, k), seed + rep * 100, count, k));
       if (rep < canvasReps) {
         can.push(await page.evaluate((s, n, k) => bench.canvasTicks(s, n, k), seed + rep * 100, count, k));
-        loop.push(await page.evaluate(() => bench.loopMs()));
+        loop.push(await page.evaluate((s, n, k) => bench.loopTicks(s, n, k), seed + rep * 100, count, k));
       }
     }
     const p = (median(per) / (count * k)) * 1e6, q = (median(can) / (count * k)) * 1e6;
@@ -86,7 +86,7 @@ try {
     const first = [], firstLoop = [];
     for (let rep = 0; rep < 5; ++rep) {
       first.push(await page.evaluate((s) => bench.canvasTicks(s, 1e6, 1, true), 0x5eed0000 + rep * 100));
-      firstLoop.push(await page.evaluate(() => bench.loopMs()));
+      firstLoop.push(await page.evaluate((s) => bench.loopTicks(s, 1e6, 1, true), 0x5eed0000 + rep * 100));
     }
     console.log(`a show's first 1,000,000-dot tick (straight after the canvas was painted black): ${median(first).toFixed(3)} ms, of it the loop ${median(firstLoop).toFixed(3)} ms`);
   }

@@ -20,7 +20,7 @@ export function helpers() {
     sync();
     context.fillStyle = '#ffffff';
   };
-  let loopMs = 0;
+
   const pixels = () => new Uint32Array(context.getImageData(0, 0, canvas.width, canvas.height).data.buffer);
   window.bench = {
     // The canvas takes the client area's size with the first pixels put on it.
@@ -33,18 +33,29 @@ export function helpers() {
       clear();
       if (!first) tick(seed - 1, count), sync();
       let ms = 0;
-      loopMs = 0;
       for (let i = 0; i < k; ++i) {
         const t0 = performance.now();
         tick(seed + i, count);
         sync();
         ms += performance.now() - t0;
-        loopMs += Module._bench_last_loop_ms();
       }
       return ms;
     },
-    // The tick's loop alone in the last canvasTicks.
-    loopMs: () => loopMs,
+    // The same ticks as canvasTicks, timing the tick's loop alone (its clock
+    // is read only here, not in the ticks timed whole).
+    loopTicks(seed, count, k, first = false) {
+      clear();
+      if (!first) tick(seed - 1, count), sync();
+      Module._bench_time_loops(1);
+      let ms = 0;
+      for (let i = 0; i < k; ++i) {
+        tick(seed + i, count);
+        ms += Module._bench_last_loop_ms();
+      }
+      Module._bench_time_loops(0);
+      sync();
+      return ms;
+    },
     perPixelTicks(seed, count, k) {
       clear();
       let ms = 0;
