@@ -75,7 +75,7 @@ try {
       }
     }
     const p = (median(per) / (count * k)) * 1e6, q = (median(can) / (count * k)) * 1e6;
-    console.log(`${String(count).padStart(10)}  ${p.toFixed(1).padStart(16)}  ${q.toFixed(1).padStart(14)}  ${(p / q).toFixed(1).padStart(7)}x  ${(median(can) / k).toFixed(3).padStart(14)}  ${(median(loop) / k).toFixed(3).padStart(14)}  ${(same ? 'yes' : 'NO').padStart(11)}  ${perPixelReps}, ${canvasReps} x ${k}` +
+    console.log(`${String(count).padStart(10)}  ${p.toFixed(1).padStart(16)}  ${q.toFixed(1).padStart(14)}  ${(p / q).toFixed(2).padStart(7)}x  ${(median(can) / k).toFixed(3).padStart(14)}  ${(median(loop) / k).toFixed(3).padStart(14)}  ${(same ? 'yes' : 'NO').padStart(11)}  ${perPixelReps}, ${canvasReps} x ${k}` +
       (same ? '' : `  (${c.differ} pixels differ, ${c.white} white, ${c.other} neither, ${c.ticked} ticks)`));
   }
   console.log(`\nboth ways painted the same pixels at every count: ${allSame ? 'yes' : 'no'}`);

@@ -116,7 +116,7 @@ async function ticksTable(browser, url, lines) {
       }
       const p = (median(per) / (count * k)) * 1e6, q = (median(can) / (count * k)) * 1e6;
       if (count === 1e6) at1e6 = { ms: median(can), ratio: p / q };
-      lines.push(`  ${String(count).padStart(9)}  ${p.toFixed(1).padStart(16)}  ${q.toFixed(1).padStart(13)}  ${(p / q).toFixed(1).padStart(7)}x  ${(median(can) / k).toFixed(3).padStart(14)}  ${same ? 'yes' : `NO (${c.differ} differ, ${c.white} white, ${c.other} neither)`}`);
+      lines.push(`  ${String(count).padStart(9)}  ${p.toFixed(1).padStart(16)}  ${q.toFixed(1).padStart(13)}  ${(p / q).toFixed(2).padStart(7)}x  ${(median(can) / k).toFixed(3).padStart(14)}  ${same ? 'yes' : `NO (${c.differ} differ, ${c.white} white, ${c.other} neither)`}`);
     }
     if (at1e6) {
       const own = (generator * 1e6) / 1e6;
