@@ -103,6 +103,40 @@ async function wholeTick(p, rect, from, ms) {
   return p.capture(rect);
 }
 
+// A period for a show whose every tick is counted from captures of the whole
+// screen: long enough that the capture before a tick, the one that sees it
+// and the one after it never span two ticks. Captures are slower during the
+// show than before it, hence the wide margin.
+async function slowBeat(p, least) {
+  const start = performance.now();
+  await p.capture();
+  const capture = performance.now() - start;
+  return Math.max(least, Math.ceil((5 * capture + 500) / 100) * 100);
+}
+
+// The show of `dots` a tick on a beat slow enough for captures of the whole
+// client area: they are slower during the show than before it, so one is
+// timed there, and where it came too close to the beat the program starts
+// again (restart() gives a new one) on a slower beat. { p, beat, c }, or
+// null when the show did not start.
+async function showOnSlowBeat(p, restart, at, dots, least) {
+  let beat = least;
+  for (let again = false; ; again = true) {
+    await pressStart(p, String(beat), String(dots), '0');
+    if (!(await waitShow(p, at))) return null;
+    const c = (await p.window()).client;
+    const start = performance.now();
+    await p.capture(c);
+    const took = performance.now() - start;
+    const enough = Math.ceil((3 * took + 500) / 100) * 100;
+    if (enough <= beat || again) return { p, beat, c };
+    note(`${at}: a capture of the show took ${Math.round(took)} ms; the show starts again on a beat of ${enough} ms`);
+    beat = enough;
+    await p.end();
+    p = await restart();
+  }
+}
+
 // The times the white pixels of rect grew, over ms: a tick's time is the
 // middle between the capture before it and the one that saw it.
 async function tickTimes(p, rect, rects, ms) {
@@ -1015,7 +1049,7 @@ export const cases = [
       let inkAt96 = 0;
       for (const density of [96, 144, 192]) {
         const at = `at ${density} dpi`;
-        const p = await t.start({ density });
+        let p = await t.start({ density });
         checkEq(p.scale, density / 96, `${at}: the scale`);
         const { shown } = await expectSetupState(p, at);
         if (shown.Button1) check(shown.Button1.text.includes('Пуск'), `${at}: Button1 reads ${show(shown.Button1.text)}`);
@@ -1033,16 +1067,13 @@ export const cases = [
           check(Math.abs(ratio - p.scale) <= 0.25, `${at}: the digits are ${ink} pixels high, ${inkAt96} at 96 dpi`);
         }
         // The show: a tick of 500 dots makes 500 new white device pixels, nothing grey.
-        await p.fill('Edit1', '1000');
-        await p.fill('Edit2', '500');
-        await p.fill('Edit3', '0');
-        await p.click('Button1');
-        await p.hover(null);
-        if (!(await waitShow(p, at))) continue;
-        const c = (await p.window()).client;
-        const first = await wholeTick(p, c, await p.capture(c), 3000);
+        const started = await showOnSlowBeat(p, () => t.start({ density }), at, 500, 1000);
+        if (!started) continue;
+        const { beat, c } = started;
+        p = started.p;
+        const first = await wholeTick(p, c, await p.capture(c), beat + 2000);
         const a = first && await p.capture(c);
-        const b = first && await wholeTick(p, c, a, 2000);
+        const b = first && await wholeTick(p, c, a, beat + 1000);
         const drawn = b ? whiteIn(b, c) - whiteIn(a, c) : 0;
         check(drawn <= 500 && drawn >= 485, `${at}: a tick of 500 dots made ${drawn} new white device pixels`);
         if (a) checkEq(a.count(c, (col) => !bw(col)), 0, `${at}: device pixels of the show neither black nor white`);
@@ -1056,9 +1087,9 @@ export const cases = [
     bound: 240000,
     async run(t) {
       // A tick of `dots` on the client area c: the new white device pixels, and those neither black nor white.
-      const tick = async (p, c, dots) => {
+      const tick = async (p, c, dots, beat) => {
         const a = await p.capture(c);
-        const b = await wholeTick(p, c, a, 4000);
+        const b = await wholeTick(p, c, a, beat + 2500);
         return { drawn: b ? whiteIn(b, c) - whiteIn(a, c) : 0, grey: a.count(c, (col) => !bw(col)) };
       };
       let ran = 0;
@@ -1076,13 +1107,12 @@ export const cases = [
         const w = await p.window();
         check(Math.abs(w.client.w - FORM.clientWidth * ratio) <= 1 && Math.abs(w.client.h - FORM.clientHeight * ratio) <= 1,
           `${at}: the client area ${showRect(w.client)} is the stored 161x116 scaled`);
-        // Ticks far enough apart that a capture of the whole area at a
-        // high ratio (12 million device pixels at 3) never spans two.
-        await pressStart(p, '1500', '400', '0');
-        if (!(await waitShow(p, at))) continue;
-        const c = (await p.window()).client;
-        await wholeTick(p, c, await p.capture(c), 4000);
-        const { drawn, grey } = await tick(p, c, 400);
+        const started = await showOnSlowBeat(p, () => t.start({ density: 96 * ratio }), at, 400, 1500);
+        if (!started) continue;
+        p = started.p;
+        const { beat, c } = started;
+        await wholeTick(p, c, await p.capture(c), beat + 2500);
+        const { drawn, grey } = await tick(p, c, 400, beat);
         check(drawn <= 400 && drawn >= 385, `${at}: a tick of 400 dots made ${drawn} new white device pixels`);
         checkEq(grey, 0, `${at}: device pixels of the show neither black nor white`);
         await p.end();
@@ -1092,9 +1122,12 @@ export const cases = [
       // is whole CSS pixels at each.
       const p = await t.start({ screen: { w: 1200, h: 960 } });
       if (!has(p, 'zoom')) return note('no zoom here');
-      await pressStart(p, '700', '400', '0');
+      const beat = await slowBeat(p, 700);
+      await pressStart(p, String(beat), '400', '0');
       if (!(await waitShow(p, 'before the zoom'))) return;
-      await pause(1600);
+      // Four ticks or more before the zoom: more white than the three that
+      // may come after it before the first capture.
+      await pause(4 * beat + 200);
       for (const ratio of [2, 1.25]) {
         const at = `zoomed to ${ratio}`;
         await p.zoom(ratio);
@@ -1107,8 +1140,8 @@ export const cases = [
         const first = await p.capture(c);
         // Painted black again: at most the ticks since the change are on it, not the 1,600 ms before.
         check(whiteIn(first, c) <= 3 * 400, `${at}: ${whiteIn(first, c)} white device pixels just after the change (the show painted black again)`);
-        await nextTick(p, c, first, 3000);
-        const { drawn, grey } = await tick(p, c, 400);
+        await nextTick(p, c, first, beat + 2500);
+        const { drawn, grey } = await tick(p, c, 400, beat);
         check(drawn <= 400 && drawn >= 385, `${at}: a tick of 400 dots made ${drawn} new white device pixels`);
         checkEq(grey, 0, `${at}: device pixels of the show neither black nor white`);
       }
