@@ -152,6 +152,12 @@ async function share(browser, seconds) {
   return ((treeSeconds(pid) - a) / wall) * 100;
 }
 
+// How long a page runs before its processor time is read: the engines go on
+// compiling the program's wasm to faster code in the background for the first
+// few seconds (Firefox's first 10 s of the show measured 1.4x the control
+// page, the next 10 s 1.0 to 1.2x), and the idle show is what follows.
+const SETTLE_MS = 6000;
+
 // The real page: a show of 10 dots every 100 ms, no beep, started by trusted clicks and keys.
 async function idleShow(browser, url, seconds) {
   const { context, page } = await openPage(browser, url, 1);
@@ -165,7 +171,7 @@ async function idleShow(browser, url, seconds) {
     }
     await page.mouse.click(196 + 80 + 36, 137 + 80 + 12);
     await page.mouse.move(1000, 800);
-    await pause(1500);
+    await pause(SETTLE_MS);
     const canvas = await page.evaluate(() => { const c = document.querySelector('canvas.pixels'); return `${c.width} x ${c.height}`; });
     return { share: await share(browser, seconds), canvas };
   } finally {
@@ -177,7 +183,7 @@ async function idleShow(browser, url, seconds) {
 async function controlShow(browser, base, seconds) {
   const { context, page } = await openPage(browser, `${base}bench/web/control.html`, 1);
   try {
-    await pause(1500);
+    await pause(SETTLE_MS);
     return await share(browser, seconds);
   } finally {
     await context.close().catch(() => {});
