@@ -172,16 +172,16 @@ async function idleShow(browser, url, seconds) {
     await page.mouse.click(196 + 80 + 36, 137 + 80 + 12);
     await page.mouse.move(1000, 800);
     await pause(SETTLE_MS);
-    const canvas = await page.evaluate(() => { const c = document.querySelector('canvas.pixels'); return `${c.width} x ${c.height}`; });
-    return { share: await share(browser, seconds), canvas };
+    const size = await page.evaluate(() => { const c = document.querySelector('canvas.pixels'); return [c.width, c.height]; });
+    return { share: await share(browser, seconds), canvas: size.join(' x '), size };
   } finally {
     await context.close().catch(() => {});
   }
 }
 
 // The control page: one pixel a tick on a canvas of the show's size, under a bar as high as its title bar.
-async function controlShow(browser, base, seconds) {
-  const { context, page } = await openPage(browser, `${base}bench/web/control.html`, 1);
+async function controlShow(browser, base, seconds, [width, height]) {
+  const { context, page } = await openPage(browser, `${base}bench/web/control.html?${width}x${height}`, 1);
   try {
     await pause(SETTLE_MS);
     return await share(browser, seconds);
@@ -197,7 +197,11 @@ writeFileSync(join(folder, 'bench', 'web', 'control.html'), `<!DOCTYPE html>
 <div style="height:${TITLE_BAR}px;background:#0a246a"></div>
 <canvas width="${VIEWPORT.width}" height="${VIEWPORT.height - TITLE_BAR}" style="display:block"></canvas>
 <script>
-  const canvas = document.querySelector('canvas'), W = canvas.width, H = canvas.height;
+  // The size of the show's canvas, as ?WxH.
+  const canvas = document.querySelector('canvas');
+  const [w, h] = location.search.slice(1).split('x').map(Number);
+  if (w > 0 && h > 0) canvas.width = w, canvas.height = h;
+  const W = canvas.width, H = canvas.height;
   const c = canvas.getContext('2d', { alpha: false });
   c.fillStyle = '#000'; c.fillRect(0, 0, W, H);
   c.fillStyle = '#fff';
@@ -228,7 +232,7 @@ for (const engine of engines) {
       if (two !== browser) await two.close().catch(() => {});
     }
     const show = await idleShow(browser, server.url, idleSeconds);
-    const control = await controlShow(browser, server.url, idleSeconds);
+    const control = await controlShow(browser, server.url, idleSeconds, show.size);
     lines.push(`  idle show (10 dots every 100 ms, canvas ${show.canvas}, ${idleSeconds} s): the browser's processes ${show.share.toFixed(2)} % of one core; ` +
       `the control page (one pixel a tick, the same canvas): ${control.toFixed(2)} %; so ${(show.share / control).toFixed(2)}x the control`);
   } catch (e) {
