@@ -58,10 +58,14 @@ void SetWord(std::uint32_t* out, unsigned word, std::uint32_t pixel) {
 }
 #endif
 
-// What a put costs the page, in pixels' worth: a call costs about 400 ns
-// and a pixel about 0.17 ns in Chromium (1,000 puts of one pixel 0.42 ms,
-// one of 1280 x 1005 pixels 0.21 ms), so a call weighs as 2,400 pixels.
-constexpr long long kPutCall = 2400;
+// What a put costs the page, in pixels' worth. A one-pixel fill weighs as
+// about 1,000 pixels of a put of a whole frame in Firefox and WebKit, and
+// 4,000 in Chromium: where many dots are each filled, or one put covers
+// them, is the same cost near 1,300 dots of a 1280 x 1005 area in the first
+// two, and 330 in Chromium. A call weighs 1,000 here, right for those two;
+// in Chromium, between 330 and 1,300 dots it fills each, which costs what
+// filling each dot always costs there, never more.
+constexpr long long kPutCall = 1000;
 
 long long PutCost(const Rect& r) { return kPutCall + static_cast<long long>(r.width) * r.height; }
 

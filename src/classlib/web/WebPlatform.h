@@ -55,8 +55,10 @@ struct WebForm : WebNode {
   PixelBatch batch;
   // What changed in the buffer since the last put: small rectangles, each
   // put by itself (a few dots of an idle show cost a few pixels' put), or,
-  // where that costs more, the one rectangle around them all.
-  static constexpr std::size_t kDirtyRects = 512;
+  // where that costs more, the one rectangle around them all. Past this many
+  // the one around them is put: as many calls cost about what a put of a
+  // 1280 x 1005 frame costs (WebPixels.cpp).
+  static constexpr std::size_t kDirtyRects = 1280;
   std::vector<Rect> dirty;
   int controlsShowing = 0;  // dots are left out where a control shows
 };
