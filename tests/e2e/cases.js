@@ -445,6 +445,9 @@ export const cases = [
   {
     name: 'conversion-accepted',
     summary: 'every text the conversion accepts starts the show; as the dot count it draws that many dots a tick',
+    // Sixteen starts of the program: about 65 s in WebKit on two idle cores,
+    // and over 120 s on two busy ones.
+    bound: 300000,
     async run(t) {
       // As the dot count: the dots one tick draws, at a tick a second.
       const counts = [[' 100', 100], ['$64', 100], ['x64', 100], ['X64', 100], ['0x64', 100], ['0X64', 100], ['+100', 100],
