@@ -88,6 +88,7 @@ for (const c of cases) {
     },
   };
   let missing = null, timer;
+  const began = performance.now();
   try {
     await Promise.race([
       c.run(t),
@@ -123,6 +124,9 @@ for (const c of cases) {
   if (missing && record.failures.length) console.log(indent(`(then it needed ${missing}, which the driver has not)`));
   if (record.failures.length) for (const f of record.failures) console.log(indent(f));
   for (const n of record.notes) console.log(indent(`(${n})`));
+  // A case that ran for more than half of its bound says so, for a slow machine's run.
+  const took = performance.now() - began, bound = c.bound || BOUND;
+  if (took > bound / 2) console.log(indent(`(it took ${Math.round(took / 1000)} s of the ${bound / 1000} s it may take)`));
 }
 await driver.close().catch(() => {});
 console.log(`e2e ${target}: ${counts.passed} passed, ${counts.failed} failed, ${counts.skipped} skipped, ${counts.todo} todo`);
