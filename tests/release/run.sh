@@ -81,7 +81,10 @@ page=$(sed -n 's/^VELMORA_WEB_PAGE_FILES:INTERNAL=//p' build/web/CMakeCache.txt 
 check_zip web velmora.js LICENSE $page
 web="velmora-$version-web"
 loads=$(unzip -p "$out/$web.zip" "$web/index.html" 2>/dev/null | grep -oE '(src|href)="[^":]+"' | sed 's/^[a-z]*="//; s/"$//')
-lost=$(for f in $loads; do unzip -Z1 "$out/$web.zip" | grep -qxF "$web/$f" || echo "$f"; done)
+# The listing is read once: grep -q stops reading early, and under pipefail
+# the listing cut short by it would count as a file not found.
+listed=$(unzip -Z1 "$out/$web.zip")
+lost=$(for f in $loads; do grep -qxF "$web/$f" <<<"$listed" || echo "$f"; done)
 if [ -n "$loads" ] && [ -z "$lost" ]; then
   echo "PASS $web.zip: index.html loads only files in the zip ($(echo $loads))"
 else
