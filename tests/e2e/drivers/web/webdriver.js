@@ -127,9 +127,20 @@ function keyValue(name) {
 
 // One WebDriver command on a connection of its own (the driver closes
 // connections it has answered on, which a kept connection would not see).
-function call(base, method, path, body) {
+// A command that gets no answer within ms fails, naming itself, instead of
+// holding its case until the case's own time runs out.
+function call(base, method, path, body, ms = 60000) {
   const data = body === undefined ? null : Buffer.from(JSON.stringify(body));
   return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      req.destroy();
+      reject(new Error(`WebDriver ${method} ${path}: no answer in ${ms / 1000} s`));
+    }, ms);
+    const done = (f) => (v) => {
+      clearTimeout(timer);
+      f(v);
+    };
+    resolve = done(resolve), reject = done(reject);
     const req = request(base + path, {
       method, agent: false,
       headers: { 'Content-Type': 'application/json; charset=utf-8', ...(data ? { 'Content-Length': data.length } : {}) },
@@ -200,10 +211,13 @@ export class WebKitBrowser {
     return `MiniBrowser (WebKitGTK) ${s && s.build && s.build.version || ''}`.trim();
   }
 
+  // A new session starts a MiniBrowser of its own. Now and then, on a busy
+  // machine, one never answers; the driver is then asked once more.
   async createBrowserContext() {
-    const s = await call(this.base, 'POST', '/session', {
+    const ask = () => call(this.base, 'POST', '/session', {
       capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation', '--autoplay-policy=allow'] } } },
-    });
+    }, 30000);
+    const s = await ask().catch(ask);
     const c = new WebKitContext(this, s.sessionId, s.capabilities);
     this.contexts.add(c);
     return c;
