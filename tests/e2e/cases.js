@@ -103,17 +103,6 @@ async function wholeTick(p, rect, from, ms) {
   return p.capture(rect);
 }
 
-// A period for a show whose every tick is counted from captures of the whole
-// screen: long enough that the capture before a tick, the one that sees it
-// and the one after it never span two ticks. Captures are slower during the
-// show than before it, hence the wide margin.
-async function slowBeat(p, least) {
-  const start = performance.now();
-  await p.capture();
-  const capture = performance.now() - start;
-  return Math.max(least, Math.ceil((5 * capture + 500) / 100) * 100);
-}
-
 // The show of `dots` a tick on a beat slow enough for captures of the whole
 // client area: they are slower during the show than before it, so one is
 // timed there, and where it came too close to the beat the program starts
@@ -1123,11 +1112,12 @@ export const cases = [
       check(ran >= 2, `the case ran at ${ran} ratios`);
       // The zoom: from 1 to 2 and to 1.25 during the show, on a screen that
       // is whole CSS pixels at each.
-      const p = await t.start({ screen: { w: 1200, h: 960 } });
-      if (!has(p, 'zoom')) return note('no zoom here');
-      const beat = await slowBeat(p, 700);
-      await pressStart(p, String(beat), '400', '0');
-      if (!(await waitShow(p, 'before the zoom'))) return;
+      const screen = { w: 1200, h: 960 };
+      const before = await t.start({ screen });
+      if (!has(before, 'zoom')) return note('no zoom here');
+      const started = await showOnSlowBeat(before, () => t.start({ screen }), 'before the zoom', 400, 1000);
+      if (!started) return;
+      const { p, beat } = started;
       // Four ticks or more before the zoom: more white than the three that
       // may come after it before the first capture.
       await pause(4 * beat + 200);
