@@ -33,6 +33,10 @@ std::vector<Pattern> Patterns(ui::Size client) {
   patterns.push_back({"a few", {{0, 0}, {w - 1, h - 1}, {10, 20}, {w / 2, h / 2}}, {}});
   patterns.push_back({"outside the client area: nothing", {{-1, 0}, {0, -1}, {w, 0}, {0, h}, {3, 3}}, {}});
   patterns.push_back({"the same pixel again", {{5, 5}, {5, 5}, {5, 5}, {6, 5}}, {}});
+  // Within the list, but more than a backend may draw one by one.
+  Pattern several{"a few thousand, listed", {}, {}};
+  for (int i = 0; i < 2500; ++i) several.points.push_back({(i * 53) % w, (i * 29 + i / w) % h});
+  patterns.push_back(several);
   Pattern many{"more than a batch lists", {}, {}};
   for (int i = 0; i < 6000; ++i) many.points.push_back({(i * 37) % w, (i * 11 + i / w) % h});
   patterns.push_back(many);
