@@ -69,38 +69,38 @@ constexpr long long kPutCall = 1000;
 
 long long PutCost(const Rect& r) { return kPutCall + static_cast<long long>(r.width) * r.height; }
 
-Rect Around(const std::vector<Rect>& rects) noexcept {
+Rect Around(const Rect* rects, std::size_t count) noexcept {
   int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-  for (const Rect& r : rects) {
-    left = std::min(left, r.left), top = std::min(top, r.top);
-    right = std::max(right, r.left + r.width), bottom = std::max(bottom, r.top + r.height);
+  for (const Rect* r = rects; r != rects + count; ++r) {
+    left = std::min(left, r->left), top = std::min(top, r->top);
+    right = std::max(right, r->left + r->width), bottom = std::max(bottom, r->top + r->height);
   }
   return {left, top, right - left, bottom - top};
 }
 
-// Never allocates: the list's room is reserved with the form's buffer
-// (Repaint), and it never holds more. Hence noexcept, which also keeps the
-// page's exception handling off the call, made once a pixel of a small batch.
+// As many puts as that cost as much as a whole frame's: one around them all.
+[[gnu::noinline]] void MergeDirty(WebForm& form) noexcept {
+  form.dirty[0] = Around(form.dirty.data(), form.dirtyCount);
+  form.dirtyCount = 1;
+}
+
+// Marks a changed rectangle: it is put when the event returns. Never calls
+// out but when the room is full, so it inlines into a loop over a batch.
 void MarkDirty(WebForm& form, int left, int top, int right, int bottom) noexcept {
-  std::vector<Rect>& dirty = form.dirty;
-  if (dirty.size() == WebForm::kDirtyRects) {
-    // As many puts as that cost as much as a whole frame's: one around them all.
-    const Rect around = Around(dirty);
-    dirty.front() = around;  // in place: nothing allocated
-    dirty.erase(dirty.begin() + 1, dirty.end());
-  }
-  dirty.push_back({left, top, right - left, bottom - top});
+  if (form.dirtyCount == WebForm::kDirtyRects) [[unlikely]]
+    MergeDirty(form);
+  form.dirty[form.dirtyCount++] = {left, top, right - left, bottom - top};
 }
 
 // The rectangles put one by one, or the one around them where that is cheaper.
-void Coalesce(std::vector<Rect>& dirty) noexcept {
-  if (dirty.size() < 2) return;
+void Coalesce(WebForm& form) noexcept {
+  if (form.dirtyCount < 2) return;
   long long apart = 0;
-  for (const Rect& r : dirty) apart += PutCost(r);
-  const Rect around = Around(dirty);
+  for (std::size_t i = 0; i < form.dirtyCount; ++i) apart += PutCost(form.dirty[i]);
+  const Rect around = Around(form.dirty.data(), form.dirtyCount);
   if (PutCost(around) < apart) {
-    dirty.front() = around;
-    dirty.erase(dirty.begin() + 1, dirty.end());
+    form.dirty[0] = around;
+    form.dirtyCount = 1;
   }
 }
 
@@ -173,8 +173,7 @@ void WebPlatform::Repaint(WebForm& form) {
   std::vector<std::uint32_t>(count, PagePixel(form.color)).swap(form.pixels);
   // What the batch held is painted over: it starts again at the new size.
   form.batch.Resize(form.client.width, form.client.height);
-  form.dirty.clear();
-  form.dirty.reserve(WebForm::kDirtyRects);  // so that marking a change never allocates
+  form.dirtyCount = 0;
   MarkDirty(form, 0, 0, form.client.width, form.client.height);
 }
 
@@ -195,11 +194,11 @@ void WebPlatform::ClearControlArea(WebForm& form, const WebNode& control) {
 
 void WebPlatform::PutPixels(WebForm& form) noexcept {
   ApplyBatch(form);
-  if (form.dirty.empty()) return;
-  Coalesce(form.dirty);
+  if (form.dirtyCount == 0) return;
+  Coalesce(form);
   velmora_page_put_pixels(static_cast<int>(form.id), form.pixels.data(), form.client.width,
-                          form.client.height, form.dirty.data(), static_cast<int>(form.dirty.size()));
-  form.dirty.clear();
+                          form.client.height, form.dirty.data(), static_cast<int>(form.dirtyCount));
+  form.dirtyCount = 0;
 }
 
 void WebPlatform::DoDrawHeldPixels(Handle window) noexcept {

@@ -18,6 +18,7 @@
 // The backend's one internal header: the other web/ files share it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -58,8 +59,11 @@ struct WebForm : WebNode {
   // where that costs more, the one rectangle around them all. Past this many
   // the one around them is put: as many calls cost about what a put of a
   // 1280 x 1005 frame costs (WebPixels.cpp).
+  // Fixed room and a count, not a vector: marking a pixel is two stores and
+  // no call, so it inlines into the loop over a batch's pixels.
   static constexpr std::size_t kDirtyRects = 1280;
-  std::vector<Rect> dirty;
+  std::array<Rect, kDirtyRects> dirty;
+  std::size_t dirtyCount = 0;
   int controlsShowing = 0;  // dots are left out where a control shows
 };
 
