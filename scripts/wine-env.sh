@@ -21,6 +21,11 @@ wine_prefix() {
       return 1
     fi
   fi
+  # Wine's own density, 96 dots an inch: the end-to-end driver sets another
+  # for the programs it starts, and the prefix keeps the last one it set
+  # when a run ends or is cut short; a frame measured at that one is not
+  # the frame the suites and the program expect.
+  timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1 || true
   timeout 60 wineserver -w 2>/dev/null || true
 }
 
