@@ -40,7 +40,9 @@ class TickListener : public ui::Listener {
         for (int x = 0; x < w; ++x) g_form->Canvas->Pixels[x][y] = clBlack;
       return;
     }
-    RandSeed = g_seed;
+    // The next tick's seed follows, so that a run of ticks is the page's
+    // timer calls alone, as in a show: one call a tick.
+    RandSeed = g_seed++;
     if (!g_timeLoops) {
       CanvasLoop(g_form, g_count);
       return;
@@ -72,7 +74,8 @@ EMSCRIPTEN_KEEPALIVE void bench_per_pixel(std::uint32_t seed, double count) {
   }
 }
 
-// What the next tick does: COUNT dots from SEED, or (count < 0) the whole client area black.
+// What the next ticks do: COUNT dots, the first from SEED and each next
+// from the seed after; or (count < 0) the whole client area black.
 EMSCRIPTEN_KEEPALIVE void bench_next_tick(std::uint32_t seed, double count) {
   g_work = count < 0 ? Work::Black : Work::Dots;
   g_seed = seed;

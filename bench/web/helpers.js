@@ -14,6 +14,8 @@ export function helpers() {
     Module._bench_next_tick(seed, count);
     Module._velmora_timer(timer);
   };
+  // The next tick's, from the seed after the last tick's: the page's one call.
+  const nextTick = () => Module._velmora_timer(timer);
   // A canvas given a new size forgets its fill colour: set again after every clear.
   const clear = () => {
     tick(0, -1);
@@ -32,10 +34,11 @@ export function helpers() {
     canvasTicks(seed, count, k, first = false) {
       clear();
       if (!first) tick(seed - 1, count), sync();
+      Module._bench_next_tick(seed, count);  // seeds seed, seed+1, ...
       let ms = 0;
       for (let i = 0; i < k; ++i) {
         const t0 = performance.now();
-        tick(seed + i, count);
+        nextTick();
         sync();
         ms += performance.now() - t0;
       }
@@ -47,9 +50,10 @@ export function helpers() {
       clear();
       if (!first) tick(seed - 1, count), sync();
       Module._bench_time_loops(1);
+      Module._bench_next_tick(seed, count);
       let ms = 0;
       for (let i = 0; i < k; ++i) {
-        tick(seed + i, count);
+        nextTick();
         ms += Module._bench_last_loop_ms();
       }
       Module._bench_time_loops(0);
