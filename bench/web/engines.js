@@ -85,6 +85,26 @@ async function benchPage(browser, url, ratio) {
   return { context, page };
 }
 
+// Runs both ways at each count of the table for about as long as the table
+// itself, before it: an engine runs a page's wasm and script first as it
+// compiled them at load, and compiles a function again, to faster code, only
+// once it has run hot. A show runs the tick's code for minutes, so the table
+// is of code that has run hot, for both ways alike. In a page just loaded,
+// five 1,000-dot ticks' loops took 30 to 900 us each in Chromium and 76 to
+// 140 in Firefox; after these 2.4 s, 20 to 52 and 20 to 40.
+async function warmUp(page) {
+  // At most 20,000 dots' worth of ticks a way and count, or half a second of them.
+  await page.evaluate(() => {
+    for (const count of [1, 10, 100, 1000, 10000]) {
+      for (const way of [bench.perPixelTicks, bench.canvasTicks]) {
+        const end = performance.now() + 500;
+        for (let done = 0; done < 20000 && performance.now() < end; done += 20 * count) way(11, count, 20);
+      }
+    }
+    bench.canvasTicks(11, 1e6, 20);
+  });
+}
+
 async function ticksTable(browser, url, lines) {
   const { context, page } = await benchPage(browser, url, 1);
   let allSame = true, at1e6 = null;
@@ -94,6 +114,7 @@ async function ticksTable(browser, url, lines) {
     const floor = [];
     for (let i = 0; i < 3; ++i) floor.push(await page.evaluate((w, h) => Module._bench_random_floor(w, h), cw, ch));
     const generator = floor[2];
+    await warmUp(page);
     lines.push(`  the generator alone (two random numbers a dot): ${generator.toFixed(2)} ns a dot (${floor[0].toFixed(2)} in its first call)`);
     lines.push(`  ${'dots'.padStart(9)}  ${'per-pixel ns/dot'.padStart(16)}  ${'canvas ns/dot'.padStart(13)}  ${'ratio'.padStart(8)}  ${'canvas ms/tick'.padStart(14)}  same pixels`);
     for (const count of [1, 10, 100, 1000, 10000, 100000, 1000000, 10000000].filter((c) => c <= maxDots)) {
