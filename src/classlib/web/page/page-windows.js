@@ -86,7 +86,12 @@
     // half of what a changed canvas costs the page otherwise. What stays is
     // the browser's copy of the whole canvas for each frame shown, so the
     // pixels go on one canvas of the client area's size, never on several.
-    const context = canvas.getContext('2d', {alpha: false, desynchronized: true});
+    // Kept in the browser's memory, not the GPU's (willReadFrequently): the
+    // pixels come from the program's memory, and such a canvas takes a put
+    // as a copy where one on the GPU takes each as an upload. In WebKit a
+    // put of a whole 1280 x 1005 frame, until the canvas held it, took
+    // 7.8 ms on the GPU and 0.34 ms so; the others did not change.
+    const context = canvas.getContext('2d', {alpha: false, desynchronized: true, willReadFrequently: true});
     // Its stored place and client area in CSS pixels; the frame round the
     // client area is the program's (border and caption), in CSS pixels too.
     const css = {left: left / ratio, top: top / ratio, clientWidth: (width - 2 * border) / ratio,
