@@ -176,8 +176,6 @@
       canvas.width = width, canvas.height = height;
       form.image = null;
     }
-    // A canvas given a new size forgets its fill colour.
-    if (!form.image) form.fill = -1;
     // An image over the program's memory: nothing is copied until the put.
     // It is made again when the memory has grown (a new buffer) or moved.
     const i = form.image;
@@ -186,21 +184,21 @@
       const bytes = new Uint8ClampedArray(buffer, pointer, width * height * 4);
       form.image = {buffer, pointer, data: new ImageData(bytes, width, height)};
     }
-    // A single pixel (a dot) is filled in its colour, the same opaque pixel:
-    // a put is a call that costs far more in some engines (about 0.25 ms a
-    // put in WebKit, against a few microseconds a fill).
+    // A single pixel (a dot) is put from an image of its own, one pixel of
+    // the same four bytes: on a canvas in the browser's memory that costs
+    // less than a put from the whole frame's image or a fillRect (100 dots:
+    // 60 us against 82 for the fills in Chromium, 32 against 67 in Firefox,
+    // 55 against 66 in WebKit).
     const context = form.context, bytes = form.image.data.data;
+    const dot = form.dot || (form.dot = new ImageData(1, 1));
+    const one = dot.data;
     const end = Math.min(at + 4 * count, ints.length - 3);
     for (let r = at; r < end; r += 4) {
       const x = ints[r], y = ints[r + 1], w = ints[r + 2], h = ints[r + 3];
       if (w === 1 && h === 1 && x >= 0 && y >= 0 && x < width && y < height) {
         const o = (y * width + x) * 4;
-        const rgb = (bytes[o] << 16) | (bytes[o + 1] << 8) | bytes[o + 2];
-        if (rgb !== form.fill) {
-          context.fillStyle = '#' + (0x1000000 | rgb).toString(16).slice(1);
-          form.fill = rgb;
-        }
-        context.fillRect(x, y, 1, 1);
+        one[0] = bytes[o], one[1] = bytes[o + 1], one[2] = bytes[o + 2], one[3] = 255;
+        context.putImageData(dot, x, y);
       } else {
         context.putImageData(form.image.data, 0, 0, x, y, w, h);
       }
