@@ -58,13 +58,17 @@ void SetWord(std::uint32_t* out, unsigned word, std::uint32_t pixel) {
 }
 #endif
 
-// What a put costs the page, in pixels' worth. A one-pixel fill weighs as
-// about 1,000 pixels of a put of a whole frame in Firefox and WebKit, and
-// 4,000 in Chromium: where many dots are each filled, or one put covers
-// them, is the same cost near 1,300 dots of a 1280 x 1005 area in the first
-// two, and 330 in Chromium. A call weighs 1,000 here, right for those two;
-// in Chromium, between 330 and 1,300 dots it fills each, which costs what
-// filling each dot always costs there, never more.
+// What a put costs the page, in pixels' worth. On the page's canvas (kept
+// in the browser's memory) a put of a whole 1280 x 1005 frame took 0.25 ms
+// in Chromium, 0.26 to 0.34 in WebKit and 0.56 to 0.88 in Firefox, and a
+// dot's put about 0.6, 0.55 and 0.32 us: putting each dot or one rectangle
+// around them costs the same near 420, 550 and 2,000 dots. A call weighs
+// 1,000 here, which with the room for 1,280 rectangles (WebForm) chooses
+// the one put from about 1,290 dots: later than Chromium and WebKit would
+// (each dot costs there what the per-pixel way's fill does, or less), and
+// earlier than Firefox would, where from 1,300 to about 1,800 dots the one
+// put costs more than filling each dot (a 1,300-dot tick took 585 us,
+// the per-pixel way 460).
 constexpr long long kPutCall = 1000;
 
 long long PutCost(const Rect& r) { return kPutCall + static_cast<long long>(r.width) * r.height; }
