@@ -117,7 +117,8 @@ async function ticksTable(browser, url, lines) {
     await warmUp(page);
     lines.push(`  the generator alone (two random numbers a dot): ${generator.toFixed(2)} ns a dot (${floor[0].toFixed(2)} in its first call)`);
     lines.push(`  ${'dots'.padStart(9)}  ${'per-pixel ns/dot'.padStart(16)}  ${'canvas ns/dot'.padStart(13)}  ${'ratio'.padStart(8)}  ${'canvas ms/tick'.padStart(14)}  same pixels`);
-    for (const count of [1, 10, 100, 1000, 10000, 100000, 1000000, 10000000].filter((c) => c <= maxDots)) {
+    // 1,300: just past where the page gives up putting each dot for one put around them.
+    for (const count of [1, 10, 100, 1000, 1300, 10000, 100000, 1000000, 10000000].filter((c) => c <= maxDots)) {
       const seed = 0x5eed0000;
       const c = await page.evaluate((s, n) => bench.compare(s, n), seed, count);
       const same = c.differ === 0 && c.white > 0 && c.other === 0 && c.ticked === 1;
