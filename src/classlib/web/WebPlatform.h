@@ -8,8 +8,11 @@
 // buffer of its client area, put on the page when an event returns.
 // The page leaving the foreground deactivates the active form, and its
 // coming back activates it again.
-// Differs: the density is 96 always (CSS pixels; the browser maps them to
-// the screen's). Boxes never wait: OpenBox returns with the box open, and
+// Differs: the density is 96 x the page's device pixel ratio, and the
+// program's pixels are the screen's device pixels; the frame and title bar
+// are the page's, in CSS pixels, as a system scales its own decorations. A
+// new ratio (a zoom, another screen) is a new size, repainted; controls keep
+// the density their form was made at. Boxes never wait: OpenBox returns with the box open, and
 // its close comes later; RunEventLoop returns at once. Sounds are tones of
 // the page's own. The page keeps what another window covered, so no repaint
 // by the system ever comes.
