@@ -45,6 +45,13 @@ async function waitBox(p, caption, ms = 3000) {
   return box;
 }
 const waitNoBox = (p, ms = 2000) => waitFor(async () => (await p.boxes()).length === 0, ms);
+// Where the focus is once a box has gone: the window manager hands it back
+// to the window a few milliseconds after the box's window goes (openbox:
+// 2 to 7 ms, with no focus anywhere until then).
+async function focusAfterBox(p, want, ms = 1000) {
+  await waitFor(async () => (await p.focused()) === want, ms);
+  return p.focused();
+}
 
 // The show has begun: the controls hidden, the window maximized.
 async function waitShow(p, what, ms = 5000) {
@@ -294,7 +301,7 @@ export const cases = [
         checkText(p, box.text, errorText(''), 'the box after Enter at start', box.readings);
         await p.key('Enter');
         check(await waitNoBox(p), 'the box closes on Enter');
-        checkEq(await p.focused(), 'Button1', 'after the box, the focus');
+        checkEq(await focusAfterBox(p, 'Button1'), 'Button1', 'after the box, the focus');
       }
       checkEq(await p.log(), [], 'what the program reported');
     },
@@ -425,7 +432,7 @@ export const cases = [
         const key = closers[n++ % closers.length];
         await p.key(key);
         check(await waitNoBox(p), `${what}: the box closes on ${key}`);
-        checkEq(await p.focused(), 'Button1', `${what}: after the box, the focus`);
+        checkEq(await focusAfterBox(p, 'Button1'), 'Button1', `${what}: after the box, the focus`);
         checkEq(Object.keys(await p.controls()).sort(), CONTROLS.map((c) => c.name).sort(), `${what}: the controls that show after the box`);
         checkEq((await p.window()).state, 'normal', `${what}: the window's state after the box`);
       }
@@ -514,7 +521,7 @@ export const cases = [
       checkEq(await p.focused(), 'box:OK', 'after the clicks, the focus');
       await p.key('Enter');
       check(await waitNoBox(p), 'the box closes on Enter');
-      checkEq(await p.focused(), 'Button1', 'after the box, the focus');
+      checkEq(await focusAfterBox(p, 'Button1'), 'Button1', 'after the box, the focus');
       await p.fill('Edit2', '5');
       check(await waitFor(async () => (await p.controls()).Edit2.text === '5', 1000), 'after the box, typing into Edit2 shows');
     },
