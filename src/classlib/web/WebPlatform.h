@@ -12,8 +12,8 @@
 // program's pixels are the screen's device pixels; the frame and title bar
 // are the page's, in CSS pixels, as a system scales its own decorations. A
 // new ratio (a zoom, another screen) is a new size, repainted; controls keep
-// the density their form was made at. Boxes never wait: OpenBox returns with the box open, and
-// its close comes later; RunEventLoop returns at once. Sounds are tones of
+// the density their form was made at. Boxes never wait: OpenBox returns
+// with the box open, and its close comes later; RunEventLoop returns at once. Sounds are tones of
 // the page's own. The page keeps what another window covered, so no repaint
 // by the system ever comes.
 // Missing: the launch request (a page has none); minimizing, restoring and
@@ -60,8 +60,8 @@ struct WebForm : WebNode {
   // What changed in the buffer since the last put: small rectangles, each
   // put by itself (a few dots of an idle show cost a few pixels' put), or,
   // where that costs more, the one rectangle around them all. Past this many
-  // the one around them is put: as many calls cost about what a put of a
-  // 1280 x 1005 frame costs (WebPixels.cpp).
+  // the one around them is put: about where the put weight of WebPixels.cpp
+  // chooses it for a 1280 x 1005 area anyway.
   // Fixed room and a count, not a vector: marking a pixel is two stores and
   // no call, so it inlines into the loop over a batch's pixels.
   static constexpr std::size_t kDirtyRects = 1280;
