@@ -13,9 +13,9 @@
 // are the page's, in CSS pixels, as a system scales its own decorations. A
 // new ratio (a zoom, another screen) is a new size, repainted; controls keep
 // the density their form was made at. Boxes never wait: OpenBox returns
-// with the box open, and its close comes later; RunEventLoop returns at once. Sounds are tones of
-// the page's own. The page keeps what another window covered, so no repaint
-// by the system ever comes.
+// with the box open, and its close comes later; RunEventLoop returns at
+// once. Sounds are tones of the page's own. The page keeps what another
+// window covered, so no repaint by the system ever comes.
 // Missing: the launch request (a page has none); minimizing, restoring and
 // moving a window by the user; a theme's colours.
 // The backend's one internal header: the other web/ files share it.
