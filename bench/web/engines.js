@@ -7,8 +7,9 @@
 // at a device pixel ratio of 2, in device pixels; and the idle show of the
 // real page (10 dots every 100 ms) against a control page (one pixel a tick
 // on a canvas of the same size), each the processor time of the browser's
-// whole process tree, in the same run. Prints figures; asserts no timing.
-// Usage: node engines.js WEB-FOLDER WORK-FOLDER [ENGINE...] [--max-dots N] [--idle-seconds N]
+// whole process tree, in turn in the same run, the median of a few rounds
+// each. Prints figures; asserts no timing.
+// Usage: node engines.js WEB-FOLDER WORK-FOLDER [ENGINE...] [--max-dots N] [--idle-seconds N] [--idle-rounds N]
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
@@ -26,6 +27,10 @@ const option = (name, fallback) => {
 };
 const maxDots = option('--max-dots', 1e6);
 const idleSeconds = option('--idle-seconds', 10);
+// The idle show and its control page in turn, this many times each. One 10 s
+// reading of either moved by a fifth from one to the next on a quiet machine
+// (Firefox's show 6.3 to 11.4 % of a core, its control 6.1 to 8.0).
+const idleRounds = Math.max(1, option('--idle-rounds', 3));
 const [folder, work, ...asked] = args;
 const engines = asked.length ? asked : ENGINES;
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
@@ -253,10 +258,19 @@ for (const engine of engines) {
     } finally {
       if (two !== browser) await two.close().catch(() => {});
     }
-    const show = await idleShow(browser, server.url, idleSeconds);
-    const control = await controlShow(browser, server.url, idleSeconds, show.size);
-    lines.push(`  idle show (10 dots every 100 ms, canvas ${show.canvas}, ${idleSeconds} s): the browser's processes ${show.share.toFixed(2)} % of one core; ` +
-      `the control page (one pixel a tick, the same canvas): ${control.toFixed(2)} %; so ${(show.share / control).toFixed(2)}x the control`);
+    const shows = [], controls = [];
+    let canvas = '';
+    for (let round = 0; round < idleRounds; ++round) {
+      const show = await idleShow(browser, server.url, idleSeconds);
+      canvas = show.canvas;
+      shows.push(show.share);
+      controls.push(await controlShow(browser, server.url, idleSeconds, show.size));
+    }
+    const list = (v) => v.map((x) => x.toFixed(2)).join(', ');
+    lines.push(`  idle show (10 dots every 100 ms, canvas ${canvas}, ${idleRounds} x ${idleSeconds} s, each in turn with the control page): ` +
+      `the browser's processes ${list(shows)} % of one core, median ${median(shows).toFixed(2)}; ` +
+      `the control page (one pixel a tick, the same canvas): ${list(controls)} %, median ${median(controls).toFixed(2)}; ` +
+      `so ${(median(shows) / median(controls)).toFixed(2)}x the control`);
   } catch (e) {
     lines.push(`  FAIL ${engine}: ${e && e.message}`);
     status = 1;
