@@ -136,18 +136,22 @@ async function ticksTable(browser, url, lines) {
       // run for minutes there).
       const one = await page.evaluate((s, n) => bench.canvasTicks(s, n, 5), seed, count) / 5;
       const k = Math.max(1, Math.min(Math.ceil(10000 / count), Math.ceil(20 / Math.max(one, 0.001))));
-      const per = [], can = [];
+      const per = [], can = [], own = [];
       for (let rep = 0; rep < reps; ++rep) {
         if (rep < perReps) per.push(await page.evaluate((s, n, kk) => bench.perPixelTicks(s, n, kk), seed + rep * 100, count, k));
         can.push(await page.evaluate((s, n, kk) => bench.canvasTicks(s, n, kk), seed + rep * 100, count, k));
+        // The generator beside each 10^6-dot timing, in ms for 10^6 dots: the
+        // same engine ran a page up to 1.7x as fast as the page before, so one
+        // reading at the start could be set against ticks of another speed.
+        if (count === 1e6) own.push(await page.evaluate((w, h) => Module._bench_random_floor(w, h), cw, ch));
       }
       const p = (median(per) / (count * k)) * 1e6, q = (median(can) / (count * k)) * 1e6;
-      if (count === 1e6) at1e6 = { ms: median(can), ratio: p / q };
+      if (count === 1e6) at1e6 = { ms: median(can), ratio: p / q, generator: median(own) };
       lines.push(`  ${String(count).padStart(9)}  ${p.toFixed(1).padStart(16)}  ${q.toFixed(1).padStart(13)}  ${(p / q).toFixed(2).padStart(7)}x  ${(median(can) / k).toFixed(3).padStart(14)}  ${same ? 'yes' : `NO (${c.differ} differ, ${c.white} white, ${c.other} neither)`}`);
     }
     if (at1e6) {
-      const own = (generator * 1e6) / 1e6;
-      lines.push(`  a 10^6-dot tick: ${at1e6.ms.toFixed(2)} ms, ${at1e6.ratio.toFixed(0)}x the per-pixel way; the generator alone ${own.toFixed(2)} ms, so ${(at1e6.ms / own).toFixed(2)}x of it`);
+      lines.push(`  a 10^6-dot tick: ${at1e6.ms.toFixed(2)} ms, ${at1e6.ratio.toFixed(0)}x the per-pixel way; the generator alone, timed beside each of its ticks, ` +
+        `${at1e6.generator.toFixed(2)} ms, so ${(at1e6.ms / at1e6.generator).toFixed(2)}x of it`);
     }
     lines.push(`  both ways painted the same pixels at every count: ${allSame ? 'yes' : 'no'}`);
   } finally {
