@@ -120,7 +120,7 @@ async function ticksTable(browser, url, lines) {
     for (let i = 0; i < 3; ++i) floor.push(await page.evaluate((w, h) => Module._bench_random_floor(w, h), cw, ch));
     const generator = floor[2];
     await warmUp(page);
-    lines.push(`  the generator alone (two random numbers a dot): ${generator.toFixed(2)} ns a dot (${floor[0].toFixed(2)} in its first call)`);
+    lines.push(`  the generator alone at the start (two random numbers a dot): ${generator.toFixed(2)} ns a dot (${floor[0].toFixed(2)} in its first call)`);
     lines.push(`  ${'dots'.padStart(9)}  ${'per-pixel ns/dot'.padStart(16)}  ${'canvas ns/dot'.padStart(13)}  ${'ratio'.padStart(8)}  ${'canvas ms/tick'.padStart(14)}  same pixels`);
     // 1,300: just past where the page gives up putting each dot for one put around them.
     for (const count of [1, 10, 100, 1000, 1300, 10000, 100000, 1000000, 10000000].filter((c) => c <= maxDots)) {

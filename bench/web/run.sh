@@ -22,7 +22,8 @@ fi
 mkdir -p build/bench-web
 rm -rf build/bench-web/profile build/bench-web/profile-idle build/bench-web/profile-reference* build/bench-web/profile-costs
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), chromium $(dpkg-query -W -f='${Version}' chromium 2>/dev/null), emscripten $(dpkg-query -W -f='${Version}' emscripten 2>/dev/null)"
-ls -l build/web/velmora.wasm build/web/velmora.js | awk '{ print "  " $5 " bytes  " $9 }'
+# The program's wasm is inside velmora.js (one file, so that the page also opens from disk).
+ls -l build/web/velmora.js | awk '{ print "  " $5 " bytes  " $9 " (the wasm inside)" }'
 if [ "${1:-}" = --idle-ways ]; then
   shift
   rm -rf build/bench-web/profile-ways-*
